@@ -1,0 +1,5 @@
+if(KIVO_SANITIZE)
+    string(REPLACE ";" "," _kivo_sanitizers "${KIVO_SANITIZE}")
+    add_compile_options(-fsanitize=${_kivo_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${_kivo_sanitizers})
+endif()

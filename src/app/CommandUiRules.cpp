@@ -1,0 +1,115 @@
+#include "CommandUiRules.h"
+
+#include "CommandIds.h"
+#include "app/state/AppState.h"
+
+namespace kivo {
+namespace {
+
+struct WaveformCommand {
+    int id;
+    int waveform;
+    int sweepLength; // 0: any
+};
+
+constexpr WaveformCommand kWaveformCommands[] = {
+    {cmd::WaveSine, 1, 0},        {cmd::WaveSquare, 2, 0},    {cmd::WavePinkNoise, 3, 0},
+    {cmd::WaveWhiteNoise, 4, 0},  {cmd::WaveTriangle, 6, 0},  {cmd::WaveSawtooth, 7, 0},
+    {cmd::WaveImpulse, 8, 0},     {cmd::WaveSweep1, 5, 8192}, {cmd::WaveSweep2, 5, 32768},
+    {cmd::WaveSweep3, 5, 131072},
+};
+
+constexpr int kFileCommands[] = {cmd::FileNew,        cmd::FileOpen,  cmd::FileSave,
+                                 cmd::FileSaveAs,     cmd::FilePrint, cmd::FilePrintPreview,
+                                 cmd::FilePrintSetup, cmd::AppAbout,  cmd::HelpUsersGuide};
+
+} // namespace
+
+bool CommandUiRules::Apply(int id, CommandUi& ui) const {
+    const AnalyzerMode mode = m_state.Mode();
+    const bool inputRunning = m_state.inputRunning.load();
+    switch (id) {
+    case cmd::GeneratorToggle:
+        ui.checked = m_state.generatorOn.load();
+        ui.enabled = !m_state.procedureBusy.load() && m_state.hardwareReady;
+        return true;
+    case cmd::ImpedanceSweep:
+    case cmd::FreeAirParameters:
+        ui.enabled = !inputRunning && m_state.hardwareReady;
+        return true;
+    case cmd::MeasureVas:
+        ui.enabled =
+            !inputRunning && m_state.hardwareReady && m_workbenchFs && m_workbenchFs() != 0.0;
+        return true;
+    case cmd::ModeOscilloscope:
+        ui.checked = mode == AnalyzerMode::Oscilloscope;
+        ui.enabled = !inputRunning;
+        return true;
+    case cmd::ModeImpedance:
+        ui.checked = IsImpedanceView(mode);
+        ui.enabled = !inputRunning;
+        return true;
+    case cmd::ModeSymmetry:
+        ui.checked = mode == AnalyzerMode::SymmetryTest;
+        ui.enabled = !inputRunning;
+        return true;
+    case cmd::ModeLinearity:
+        ui.checked = mode == AnalyzerMode::LinearityTest;
+        ui.enabled = !inputRunning;
+        return true;
+    default:
+        break;
+    }
+    for (const int fileCommand : kFileCommands) {
+        if (id == fileCommand) {
+            ui.enabled = !inputRunning;
+            return true;
+        }
+    }
+    return ApplyWaveformRule(id, ui) || ApplyDisplayRule(id, ui);
+}
+
+bool CommandUiRules::ApplyWaveformRule(int id, CommandUi& ui) const {
+    for (const WaveformCommand& command : kWaveformCommands) {
+        if (command.id == id) {
+            ui.enabled = true;
+            ui.checked = m_state.waveform.load() == command.waveform &&
+                         (command.sweepLength == 0 || m_state.sweepLength == command.sweepLength);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CommandUiRules::ApplyDisplayRule(int id, CommandUi& ui) const {
+    const AnalyzerMode mode = m_state.Mode();
+    const bool impedanceView = IsImpedanceView(mode);
+    switch (id) {
+    case cmd::GridInFront:
+        ui.enabled = true;
+        ui.checked = mode == AnalyzerMode::Oscilloscope ? m_state.scopeGridInFront
+                     : impedanceView                    ? m_state.impedanceGridInFront
+                                                        : false;
+        return true;
+    case cmd::BarDisplay:
+        ui.enabled = impedanceView;
+        ui.checked = impedanceView && m_state.barMode;
+        return true;
+    case cmd::PhaseDisplay:
+        ui.enabled = impedanceView;
+        ui.checked = m_state.phaseDisplayMode != 0;
+        return true;
+    case cmd::RealImaginaryParts:
+        ui.enabled = impedanceView;
+        ui.checked = m_state.realImaginaryShown;
+        return true;
+    case cmd::KeyboardReference:
+        ui.enabled = impedanceView;
+        ui.checked = m_state.keyboardOverlayShown;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace kivo

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace kivo {
+
+// The parts of the view's state that commands change; the Qt view reads them when it paints.
+struct ViewState {
+    static constexpr int kNoCursorSlot = 999;
+
+    int cursorSlot = kNoCursorSlot; // record that carries the cursor readout; 999 for none
+    bool fullRedraw = false;        // recompute every curve at the next paint
+    bool recomputeDisplay = false;  // recompute the oscilloscope display at the next paint
+    bool showsRecordedSweep = false;
+    // Plot chosen in the Symmetry and Linearity modes; 0 or 1 means none chosen yet.
+    int symmetryPlot = 0;
+    int lastSymmetryPlot = 3;
+    int linearityPlot = 0;
+    int lastLinearityPlot = 2;
+};
+
+} // namespace kivo

@@ -1,0 +1,217 @@
+#include "CIniFile.h"
+
+#include "Archive.h"
+#include "FileIo.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kivo {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::optional<double> ParseDouble(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+bool CIniFile::Load(const std::filesystem::path& path) {
+    m_sections.clear();
+    m_trailingComments.clear();
+    try {
+        Parse(ReadWholeFile(path));
+    } catch (const ArchiveException&) {
+        return false;
+    }
+    return true;
+}
+
+void CIniFile::Save(const std::filesystem::path& path) const {
+    WriteFileAtomically(path, Serialize());
+}
+
+void CIniFile::Parse(std::string_view text) {
+    m_sections.clear();
+    m_trailingComments.clear();
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
+    std::vector<std::string> pendingComments;
+    Section* current = nullptr;
+    while (!text.empty()) {
+        const std::size_t newline = text.find('\n');
+        const std::string_view line = text.substr(0, newline);
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        if (Trim(line).empty()) {
+            continue;
+        }
+        const std::size_t mark = line.find_first_of(";#[=");
+        if (mark == std::string_view::npos) {
+            continue;
+        }
+        const char kind = line[mark];
+        if (kind == ';' || kind == '#') {
+            // Kept as written, so that a comment reads the same after a save.
+            std::string_view comment = line.substr(mark + 1);
+            while (!comment.empty() && (comment.back() == '\r' || comment.back() == ' ')) {
+                comment.remove_suffix(1);
+            }
+            pendingComments.emplace_back(comment);
+        } else if (kind == '[') {
+            const std::string_view rest = line.substr(mark + 1);
+            current = &SectionFor(Trim(rest.substr(0, rest.find(']'))));
+            current->comments.insert(current->comments.end(), pendingComments.begin(),
+                                     pendingComments.end());
+            pendingComments.clear();
+        } else {
+            const std::string_view name = Trim(line.substr(0, mark));
+            std::string_view value = line.substr(mark + 1);
+            value = Trim(value.substr(0, value.find_first_of(";#")));
+            if (current == nullptr) {
+                current = &SectionFor("");
+            }
+            Key* key = nullptr;
+            for (Key& existing : current->keys) {
+                if (existing.name == name) {
+                    key = &existing;
+                }
+            }
+            if (key == nullptr) {
+                key = &current->keys.emplace_back(Key{std::string(name), {}, {}});
+            }
+            key->value = value;
+            key->comments.insert(key->comments.end(), pendingComments.begin(),
+                                 pendingComments.end());
+            pendingComments.clear();
+        }
+    }
+    m_trailingComments = std::move(pendingComments);
+}
+
+std::string CIniFile::Serialize() const {
+    std::string out;
+    bool first = true;
+    for (const Section& section : m_sections) {
+        if (!first) {
+            out += '\n';
+        }
+        first = false;
+        for (const std::string& comment : section.comments) {
+            out += ';' + comment + '\n';
+        }
+        if (!section.name.empty() || &section != &m_sections.front()) {
+            out += '[' + section.name + "]\n";
+        }
+        for (const Key& key : section.keys) {
+            for (const std::string& comment : key.comments) {
+                out += ';' + comment + '\n';
+            }
+            out += key.name + '=' + key.value + '\n';
+        }
+    }
+    for (const std::string& comment : m_trailingComments) {
+        out += ';' + comment + '\n';
+    }
+    return out;
+}
+
+const CIniFile::Key* CIniFile::FindKey(std::string_view section, std::string_view key) const {
+    for (const Section& s : m_sections) {
+        if (s.name == section) {
+            for (const Key& k : s.keys) {
+                if (k.name == key) {
+                    return &k;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+CIniFile::Section& CIniFile::SectionFor(std::string_view name) {
+    for (Section& section : m_sections) {
+        if (section.name == name) {
+            return section;
+        }
+    }
+    return m_sections.emplace_back(Section{std::string(name), {}, {}});
+}
+
+std::optional<std::string> CIniFile::GetText(std::string_view section, std::string_view key) const {
+    const Key* found = FindKey(section, key);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    return found->value;
+}
+
+std::optional<int> CIniFile::GetInt(std::string_view section, std::string_view key) const {
+    const Key* found = FindKey(section, key);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    // Integers written by hand as "1.0" are accepted when they are whole numbers.
+    const std::optional<double> value = ParseDouble(found->value);
+    if (!value || *value != std::trunc(*value) || *value < std::numeric_limits<int>::min() ||
+        *value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*value);
+}
+
+std::optional<double> CIniFile::GetDouble(std::string_view section, std::string_view key) const {
+    const Key* found = FindKey(section, key);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    return ParseDouble(found->value);
+}
+
+void CIniFile::SetText(std::string_view section, std::string_view key, std::string_view value) {
+    Section& target = SectionFor(section);
+    for (Key& existing : target.keys) {
+        if (existing.name == key) {
+            existing.value = value;
+            return;
+        }
+    }
+    target.keys.push_back(Key{std::string(key), std::string(value), {}});
+}
+
+void CIniFile::SetInt(std::string_view section, std::string_view key, int value) {
+    SetText(section, key, std::to_string(value));
+}
+
+void CIniFile::SetDouble(std::string_view section, std::string_view key, double value) {
+    SetText(section, key, FormatDouble(value));
+}
+
+std::string CIniFile::FormatDouble(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace kivo

@@ -1,0 +1,68 @@
+#include "ScriptedUiHost.h"
+
+namespace kivo {
+
+DialogAnswer ScriptedUiHost::ShowMessage(std::string_view text, MessageButtons buttons,
+                                         MessageIcon icon, DialogAnswer /*defaultButton*/) {
+    DialogAnswer answer = DialogAnswer::Ok;
+    if (buttons == MessageButtons::OkCancel) {
+        if (m_answers.empty()) {
+            answer = m_defaultAnswer;
+        } else {
+            answer = m_answers.front();
+            m_answers.pop_front();
+        }
+    }
+    m_messages.push_back(ShownMessage{std::string(text), buttons, icon, answer});
+    if (m_messageListener) {
+        m_messageListener(m_messages.back());
+    }
+    return answer;
+}
+
+void ScriptedUiHost::SetStatusText(std::string_view text) {
+    m_statusTexts.emplace_back(text);
+}
+
+std::string ScriptedUiHost::StatusText() const {
+    return m_statusTexts.empty() ? std::string() : m_statusTexts.back();
+}
+
+std::optional<std::string> ScriptedUiHost::ChooseFile(const FileDialogRequest& request) {
+    m_fileRequests.push_back(request);
+    if (m_files.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> path = std::move(m_files.front());
+    m_files.pop_front();
+    return path;
+}
+
+void ScriptedUiHost::RequestRepaint(bool erase) {
+    ++m_repaints;
+    if (erase) {
+        ++m_erasingRepaints;
+    }
+}
+
+void ScriptedUiHost::ClearRecords() {
+    m_messages.clear();
+    m_statusTexts.clear();
+    m_fileRequests.clear();
+    m_barRefreshes.clear();
+    m_repaints = 0;
+    m_erasingRepaints = 0;
+    m_layoutCount = 0;
+}
+
+bool ScriptedUiHost::BarVisible(DialogBar bar) const {
+    const auto found = m_barVisible.find(bar);
+    return found != m_barVisible.end() && found->second;
+}
+
+int ScriptedUiHost::BarRefreshCount(DialogBar bar) const {
+    const auto found = m_barRefreshes.find(bar);
+    return found == m_barRefreshes.end() ? 0 : found->second;
+}
+
+} // namespace kivo

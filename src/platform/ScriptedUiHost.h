@@ -1,0 +1,76 @@
+#pragma once
+
+#include "UiHost.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace kivo {
+
+struct ShownMessage {
+    std::string text;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+    DialogAnswer answer = DialogAnswer::Ok;
+};
+
+// The headless user interface: message boxes take queued answers (or the default answer when
+// the queue is empty), file dialogs take queued paths, and every message, status text and
+// request is recorded for tests and for the command line to print.
+class ScriptedUiHost final : public UiHost {
+public:
+    DialogAnswer ShowMessage(std::string_view text, MessageButtons buttons, MessageIcon icon,
+                             DialogAnswer defaultButton) override;
+    using UiHost::ShowMessage;
+    void SetStatusText(std::string_view text) override;
+    void BeginWaitCursor() override { ++m_waitCursorDepth; }
+    void EndWaitCursor() override { --m_waitCursorDepth; }
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+    void RequestRepaint(bool erase) override;
+    void RequestBarRefresh(DialogBar bar) override { ++m_barRefreshes[bar]; }
+    void SetBarVisible(DialogBar bar, bool visible) override { m_barVisible[bar] = visible; }
+    void RecalcLayout() override { ++m_layoutCount; }
+    bool IsEscapeDown() override { return m_escapeDown; }
+
+    void QueueAnswer(DialogAnswer answer) { m_answers.push_back(answer); }
+    void SetDefaultAnswer(DialogAnswer answer) { m_defaultAnswer = answer; }
+    void QueueFile(std::optional<std::string> path) { m_files.push_back(std::move(path)); }
+    void SetEscapeDown(bool down) { m_escapeDown = down; }
+    void SetMessageListener(std::function<void(const ShownMessage&)> listener) {
+        m_messageListener = std::move(listener);
+    }
+    void ClearRecords();
+
+    const std::vector<ShownMessage>& Messages() const { return m_messages; }
+    const std::vector<std::string>& StatusTexts() const { return m_statusTexts; }
+    std::string StatusText() const;
+    const std::vector<FileDialogRequest>& FileRequests() const { return m_fileRequests; }
+    bool BarVisible(DialogBar bar) const;
+    int BarRefreshCount(DialogBar bar) const;
+    int RepaintCount() const { return m_repaints; }
+    int ErasingRepaintCount() const { return m_erasingRepaints; }
+    int LayoutCount() const { return m_layoutCount; }
+    int WaitCursorDepth() const { return m_waitCursorDepth; }
+    std::size_t PendingAnswers() const { return m_answers.size(); }
+
+private:
+    std::deque<DialogAnswer> m_answers;
+    std::deque<std::optional<std::string>> m_files;
+    DialogAnswer m_defaultAnswer = DialogAnswer::Ok;
+    bool m_escapeDown = false;
+    std::function<void(const ShownMessage&)> m_messageListener;
+
+    std::vector<ShownMessage> m_messages;
+    std::vector<std::string> m_statusTexts;
+    std::vector<FileDialogRequest> m_fileRequests;
+    std::map<DialogBar, bool> m_barVisible;
+    std::map<DialogBar, int> m_barRefreshes;
+    int m_repaints = 0;
+    int m_erasingRepaints = 0;
+    int m_layoutCount = 0;
+    int m_waitCursorDepth = 0;
+};
+
+} // namespace kivo

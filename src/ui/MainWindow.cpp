@@ -1,0 +1,255 @@
+#include "MainWindow.h"
+
+#include "app/AppTexts.h"
+#include "app/CApp.h"
+#include "app/CommandCatalog.h"
+#include "app/CommandIds.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace kivo {
+namespace {
+
+// The item text without its key, which the menus show from the shortcut column.
+QString ItemLabel(const std::string& text) {
+    const QString full = QString::fromStdString(text);
+    return full.section('\t', 0, 0);
+}
+
+QString ItemKey(const std::string& text) {
+    const QString full = QString::fromStdString(text);
+    return full.contains('\t') ? full.section('\t', 1) : QString();
+}
+
+} // namespace
+
+MainWindow::MainWindow(CApp& app)
+    : m_app(app) {
+    setWindowTitle(QString::fromUtf8(text::DocumentTitle.data()) + QStringLiteral(" - ") +
+                   QString::fromUtf8(text::ApplicationName.data()));
+    setMinimumSize(915, 696);
+    const AppState& st = m_app.State();
+    if (st.windowWidth >= 100 && st.windowHeight >= 100) {
+        resize(st.windowWidth, st.windowHeight);
+        move(st.windowX, st.windowY);
+    } else {
+        resize(640, 480);
+        move(0, 0);
+    }
+    m_app.Commands().Register(cmd::AppExit, [this] { close(); });
+
+    m_view = new QWidget(this);
+    m_view->setObjectName(QStringLiteral("view"));
+    m_view->setAutoFillBackground(true);
+    setCentralWidget(m_view);
+
+    BuildMenus();
+    BuildToolbar();
+    BuildAccelerators();
+    BuildStatusBar();
+
+    // As the framework's idle update: toolbar states and the display pane follow the state.
+    auto* idle = new QTimer(this);
+    connect(idle, &QTimer::timeout, this, [this] {
+        RefreshCommandStates();
+        UpdateDisplayStatus();
+    });
+    idle->start(250);
+    RefreshCommandStates();
+    UpdateDisplayStatus();
+}
+
+MainWindow::~MainWindow() = default;
+
+QAction* MainWindow::ActionForCommand(int id, const QString& text) {
+    const auto found = m_actions.find(id);
+    if (found != m_actions.end()) {
+        return found->second;
+    }
+    auto* action = new QAction(text, this);
+    action->setCheckable(true);
+    action->setData(id);
+    const QString prompt = QString::fromStdString(CommandPrompt(id));
+    if (!prompt.isEmpty()) {
+        action->setStatusTip(prompt);
+    }
+    connect(action, &QAction::triggered, this, [this, id] { Trigger(id); });
+    m_actions[id] = action;
+    return action;
+}
+
+QAction* MainWindow::ActionFor(int id) const {
+    const auto found = m_actions.find(id);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void MainWindow::Trigger(int id) {
+    m_app.Commands().Invoke(id);
+    RefreshCommandStates();
+}
+
+void MainWindow::AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        if (item.id == 0) {
+            menu->addSeparator();
+        } else if (item.id < 0) {
+            QMenu* submenu = menu->addMenu(QString::fromStdString(item.text));
+            AddMenuItems(submenu, item.submenu);
+            connect(submenu, &QMenu::aboutToShow, this,
+                    [this, submenu] { RefreshActions(submenu); });
+        } else if (m_app.Commands().Contains(item.id)) {
+            QAction* action = ActionForCommand(item.id, ItemLabel(item.text));
+            const QString key = ItemKey(item.text);
+            if (!key.isEmpty()) {
+                // Shown in the menu; the accelerator table binds the key itself.
+                action->setShortcut(QKeySequence(key));
+                action->setShortcutContext(Qt::WidgetShortcut);
+            }
+            menu->addAction(action);
+        }
+    }
+}
+
+void MainWindow::BuildMenus() {
+    for (const Menu& description : MainMenus()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromStdString(description.title));
+        AddMenuItems(menu, description.items);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { RefreshActions(menu); });
+    }
+}
+
+void MainWindow::BuildToolbar() {
+    m_toolbar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    for (const int id : ToolbarCommands()) {
+        if (id == 0) {
+            m_toolbar->addSeparator();
+        } else if (m_app.Commands().Contains(id)) {
+            QString label = ItemLabel(CommandText(id));
+            if (label.isEmpty()) {
+                label = QString::fromStdString(CommandPrompt(id));
+            }
+            m_toolbar->addAction(ActionForCommand(id, label.remove('&')));
+        }
+    }
+}
+
+void MainWindow::BuildAccelerators() {
+    for (const Accelerator& accelerator : AcceleratorTable()) {
+        const int id = accelerator.id;
+        if (!m_app.Commands().Contains(id)) {
+            continue;
+        }
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(accelerator.key)), this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, id] { Trigger(id); });
+    }
+}
+
+void MainWindow::BuildStatusBar() {
+    m_messagePane = new QLabel(QString::fromUtf8(text::Ready.data()), this);
+    m_displayStatusPane = new QLabel(this);
+    m_displayStatusPane->setObjectName(QStringLiteral("displayStatusPane"));
+    m_displayStatusPane->setFixedWidth(160);
+    m_displayStatusPane->setToolTip(QStringLiteral("The KIVO LA Display Status Pane"));
+    statusBar()->addWidget(m_messagePane, 1);
+    statusBar()->addPermanentWidget(m_displayStatusPane);
+}
+
+void MainWindow::RefreshActions(const QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (action->data().isValid()) {
+            const CommandUi ui = m_app.Commands().State(action->data().toInt());
+            action->setEnabled(ui.enabled);
+            action->setChecked(ui.checked);
+            if (ui.text) {
+                action->setText(QString::fromStdString(*ui.text));
+            }
+        }
+    }
+}
+
+void MainWindow::RefreshCommandStates() {
+    for (const auto& [id, action] : m_actions) {
+        const CommandUi ui = m_app.Commands().State(id);
+        action->setEnabled(ui.enabled);
+        action->setChecked(ui.checked);
+        if (ui.text) {
+            action->setText(QString::fromStdString(*ui.text));
+        }
+    }
+}
+
+void MainWindow::UpdateDisplayStatus() {
+    const AnalyzerMode mode = m_app.State().Mode();
+    if (mode == AnalyzerMode::Oscilloscope) {
+        m_displayStatusPane->setText(QStringLiteral("Oscilloscope: Workbench"));
+    } else if (IsImpedanceView(mode)) {
+        const int revision = m_app.State().hardwareRevision;
+        m_displayStatusPane->setText(
+            revision == 3 || revision == 4 ? QStringLiteral("Showing Workbench") : QString());
+    }
+}
+
+void MainWindow::SetStatusText(const QString& text) {
+    m_messagePane->setText(text);
+}
+
+QString MainWindow::StatusText() const {
+    return m_messagePane->text();
+}
+
+QString MainWindow::DisplayStatusText() const {
+    return m_displayStatusPane->text();
+}
+
+void MainWindow::SetBarVisible(DialogBar bar, bool visible) {
+    m_barVisible[bar] = visible;
+    if (bar == DialogBar::Toolbar && m_toolbar != nullptr) {
+        m_toolbar->setVisible(visible);
+    }
+}
+
+bool MainWindow::IsBarVisible(DialogBar bar) const {
+    const auto found = m_barVisible.find(bar);
+    return found != m_barVisible.end() && found->second;
+}
+
+void MainWindow::RefreshBar(DialogBar /*bar*/) {
+    RefreshCommandStates();
+}
+
+void MainWindow::RepaintView() {
+    m_view->update();
+}
+
+void MainWindow::StoreGeometry() {
+    AppState& st = m_app.State();
+    st.windowX = x();
+    st.windowY = y();
+    st.windowWidth = width();
+    st.windowHeight = height();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    StoreGeometry();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    StoreGeometry();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+}
+
+} // namespace kivo

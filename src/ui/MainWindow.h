@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/UiHost.h"
+
+#include <QMainWindow>
+
+#include <map>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace kivo {
+
+class CApp;
+struct MenuItem;
+
+// The main window: menus, toolbar and accelerators built from the command catalogue and the
+// command table, the status bar with the display status pane, and the view.
+class MainWindow final : public QMainWindow {
+public:
+    explicit MainWindow(CApp& app);
+    ~MainWindow() override;
+
+    QAction* ActionFor(int id) const;
+    // Asks the update handlers of every command and applies enabled, checked and texts.
+    void RefreshCommandStates();
+    void SetStatusText(const QString& text);
+    QString StatusText() const;
+    QString DisplayStatusText() const;
+    void SetBarVisible(DialogBar bar, bool visible);
+    void RefreshBar(DialogBar bar);
+    bool IsBarVisible(DialogBar bar) const;
+    void RepaintView();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenus();
+    void AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items);
+    void BuildToolbar();
+    void BuildAccelerators();
+    void BuildStatusBar();
+    QAction* ActionForCommand(int id, const QString& text);
+    void Trigger(int id);
+    void RefreshActions(const QMenu* menu);
+    void UpdateDisplayStatus();
+    void StoreGeometry();
+
+    CApp& m_app;
+    std::map<int, QAction*> m_actions;
+    QToolBar* m_toolbar = nullptr;
+    QLabel* m_messagePane = nullptr;
+    QLabel* m_displayStatusPane = nullptr;
+    QWidget* m_view = nullptr;
+    std::map<DialogBar, bool> m_barVisible;
+};
+
+} // namespace kivo

@@ -1,0 +1,128 @@
+#include "QtUiHost.h"
+
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace kivo {
+
+QtUiHost::QtUiHost() {
+    qApp->installEventFilter(this);
+}
+
+QtUiHost::~QtUiHost() {
+    qApp->removeEventFilter(this);
+}
+
+bool QtUiHost::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
+            m_escapeDown = event->type() == QEvent::KeyPress;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+DialogAnswer QtUiHost::ShowMessage(std::string_view text, MessageButtons buttons, MessageIcon icon,
+                                   DialogAnswer defaultButton) {
+    QMessageBox box(m_window);
+    box.setWindowTitle(QStringLiteral("KIVO LA"));
+    box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed());
+    switch (icon) {
+    case MessageIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageIcon::None:
+        break;
+    }
+    if (buttons == MessageButtons::OkCancel) {
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(defaultButton == DialogAnswer::Ok ? QMessageBox::Ok
+                                                               : QMessageBox::Cancel);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    return box.exec() == QMessageBox::Ok ? DialogAnswer::Ok : DialogAnswer::Cancel;
+}
+
+void QtUiHost::SetStatusText(std::string_view text) {
+    if (m_window != nullptr) {
+        m_window->SetStatusText(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+}
+
+void QtUiHost::BeginWaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtUiHost::EndWaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+QString QtUiHost::QtFilter(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        description.remove(QRegularExpression(QStringLiteral("\\s*\\([^)]*\\)\\s*$")));
+        const QString patterns = parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ');
+        filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+std::optional<std::string> QtUiHost::ChooseFile(const FileDialogRequest& request) {
+    const QString filter = QtFilter(request.filter);
+    const QString initial = QString::fromStdString(request.initialName);
+    QString path;
+    if (request.kind == FileDialogKind::Open) {
+        path = QFileDialog::getOpenFileName(m_window, QString(), initial, filter);
+    } else {
+        path = QFileDialog::getSaveFileName(m_window, QString(), initial, filter);
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() &&
+            !request.defaultExtension.empty()) {
+            QString extension = QString::fromStdString(request.defaultExtension);
+            if (!extension.startsWith('.')) {
+                extension.prepend('.');
+            }
+            path += extension;
+        }
+    }
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path.toStdString();
+}
+
+void QtUiHost::RequestRepaint(bool /*erase*/) {
+    if (m_window != nullptr) {
+        m_window->RepaintView();
+    }
+}
+
+void QtUiHost::RequestBarRefresh(DialogBar bar) {
+    if (m_window != nullptr) {
+        m_window->RefreshBar(bar);
+    }
+}
+
+void QtUiHost::SetBarVisible(DialogBar bar, bool visible) {
+    if (m_window != nullptr) {
+        m_window->SetBarVisible(bar, visible);
+    }
+}
+
+} // namespace kivo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/UiHost.h"
+
+#include <QObject>
+
+namespace kivo {
+
+class MainWindow;
+
+// The core's user interface on Qt widgets: message boxes, the status pane, the wait cursor,
+// file dialogs and repaint requests.
+class QtUiHost final : public QObject, public UiHost {
+public:
+    QtUiHost();
+    ~QtUiHost() override;
+
+    void SetWindow(MainWindow* window) { m_window = window; }
+
+    DialogAnswer ShowMessage(std::string_view text, MessageButtons buttons, MessageIcon icon,
+                             DialogAnswer defaultButton) override;
+    using UiHost::ShowMessage;
+    void SetStatusText(std::string_view text) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+    void RequestRepaint(bool erase) override;
+    void RequestBarRefresh(DialogBar bar) override;
+    void SetBarVisible(DialogBar bar, bool visible) override;
+    void RecalcLayout() override {}
+    bool IsEscapeDown() override { return m_escapeDown; }
+
+    // Converts "Description|*.a;*.b|...||" into Qt's "Description (*.a *.b);;...".
+    static QString QtFilter(const std::string& filter);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    MainWindow* m_window = nullptr;
+    bool m_escapeDown = false;
+};
+
+} // namespace kivo

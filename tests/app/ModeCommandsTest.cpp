@@ -1,0 +1,116 @@
+#include "app/CommandIds.h"
+#include "support/HeadlessApp.h"
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+class ModeCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override { h.app->InitInstance(); }
+    bool Invoke(int id) { return h.app->Commands().Invoke(id); }
+
+    test::HeadlessApp h;
+};
+
+TEST_F(ModeCommandsTest, StartUpEndsInTheImpedanceModeWithItsBars) {
+    EXPECT_EQ(h.State().Mode(), AnalyzerMode::ImpedanceAnalyzer);
+    EXPECT_TRUE(h.app->Commands().State(cmd::ModeImpedance).checked);
+    EXPECT_TRUE(h.ui.BarVisible(DialogBar::Parameters));
+    EXPECT_TRUE(h.ui.BarVisible(DialogBar::ZLog));
+    EXPECT_FALSE(h.ui.BarVisible(DialogBar::Generator));
+    EXPECT_EQ(h.ui.StatusText(), "Ready");
+}
+
+TEST_F(ModeCommandsTest, OscilloscopeModeShowsItsBarsAndResetsASweepWaveform) {
+    h.State().waveform = 9;
+    ASSERT_TRUE(Invoke(cmd::ModeOscilloscope));
+    EXPECT_EQ(h.State().Mode(), AnalyzerMode::Oscilloscope);
+    EXPECT_EQ(h.State().waveform.load(), 1);
+    EXPECT_TRUE(h.ui.BarVisible(DialogBar::Generator));
+    EXPECT_TRUE(h.ui.BarVisible(DialogBar::Oscilloscope));
+    EXPECT_FALSE(h.ui.BarVisible(DialogBar::Parameters));
+    EXPECT_FALSE(h.ui.BarVisible(DialogBar::ZLog));
+    EXPECT_EQ(h.State().framesPerBuffer.load(), 8192);
+}
+
+TEST_F(ModeCommandsTest, ImpedanceModeShowsTheBarOfTheImpedanceScale) {
+    h.State().logImpedanceScale = false;
+    Invoke(cmd::ModeOscilloscope);
+    Invoke(cmd::ModeImpedance);
+    EXPECT_TRUE(h.ui.BarVisible(DialogBar::ZLin));
+    EXPECT_FALSE(h.ui.BarVisible(DialogBar::ZLog));
+    EXPECT_FALSE(h.ui.BarVisible(DialogBar::Oscilloscope));
+}
+
+TEST_F(ModeCommandsTest, TestModesRestoreTheLastPlotChoice) {
+    Invoke(cmd::ModeSymmetry);
+    EXPECT_EQ(h.State().Mode(), AnalyzerMode::SymmetryTest);
+    EXPECT_EQ(h.app->View().symmetryPlot, h.app->View().lastSymmetryPlot);
+    EXPECT_TRUE(h.ui.BarVisible(DialogBar::Symmetry));
+    EXPECT_TRUE(h.ui.BarVisible(DialogBar::SymmetryParameters));
+    EXPECT_FALSE(h.ui.BarVisible(DialogBar::Parameters));
+    Invoke(cmd::ModeLinearity);
+    EXPECT_EQ(h.State().Mode(), AnalyzerMode::LinearityTest);
+    EXPECT_TRUE(h.ui.BarVisible(DialogBar::Parameters));
+    EXPECT_FALSE(h.ui.BarVisible(DialogBar::Symmetry));
+}
+
+TEST_F(ModeCommandsTest, ModeCommandsAreIgnoredWhileAProcedureRuns) {
+    h.State().procedureBusy = true;
+    for (const int command : {cmd::ModeOscilloscope, cmd::ModeSymmetry, cmd::ModeLinearity}) {
+        h.app->Commands().Execute(command);
+        EXPECT_EQ(h.State().Mode(), AnalyzerMode::ImpedanceAnalyzer) << command;
+    }
+}
+
+TEST_F(ModeCommandsTest, ModeAndFileCommandsAreDisabledWhileTheInputRuns) {
+    h.State().inputRunning = true;
+    for (const int command : {cmd::ModeOscilloscope, cmd::ModeImpedance, cmd::ModeSymmetry,
+                              cmd::ModeLinearity, cmd::FileOpen, cmd::FileSave}) {
+        EXPECT_FALSE(Invoke(command)) << command;
+    }
+    EXPECT_EQ(h.State().Mode(), AnalyzerMode::ImpedanceAnalyzer);
+}
+
+TEST_F(ModeCommandsTest, GridInFrontTogglesTheFlagOfTheCurrentPlotOnly) {
+    Invoke(cmd::GridInFront);
+    EXPECT_TRUE(h.State().impedanceGridInFront);
+    EXPECT_FALSE(h.State().scopeGridInFront);
+    Invoke(cmd::ModeOscilloscope);
+    Invoke(cmd::GridInFront);
+    EXPECT_TRUE(h.State().scopeGridInFront);
+    Invoke(cmd::ModeSymmetry);
+    Invoke(cmd::GridInFront);
+    EXPECT_TRUE(h.State().scopeGridInFront);
+    EXPECT_TRUE(h.State().impedanceGridInFront);
+}
+
+TEST_F(ModeCommandsTest, PhaseDisplayCyclesThroughItsStylesUnlessAProcedureRuns) {
+    h.State().phaseDisplayMode = 0;
+    std::vector<int> seen;
+    for (int i = 0; i < 4; ++i) {
+        Invoke(cmd::PhaseDisplay);
+        seen.push_back(h.State().phaseDisplayMode);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
+    h.State().procedureBusy = true;
+    h.app->Commands().Execute(cmd::PhaseDisplay);
+    EXPECT_EQ(h.State().phaseDisplayMode, 1);
+}
+
+TEST_F(ModeCommandsTest, BarDisplayDropsTheCursorAndAsksForAFullRedraw) {
+    h.app->View().cursorSlot = 3;
+    Invoke(cmd::BarDisplay);
+    EXPECT_TRUE(h.State().barMode);
+    EXPECT_EQ(h.app->View().cursorSlot, 999);
+    EXPECT_TRUE(h.app->View().fullRedraw);
+    EXPECT_TRUE(h.app->Commands().State(cmd::BarDisplay).checked);
+    Invoke(cmd::ModeOscilloscope);
+    EXPECT_FALSE(Invoke(cmd::BarDisplay));
+    EXPECT_TRUE(h.State().barMode);
+}
+
+} // namespace
+} // namespace kivo

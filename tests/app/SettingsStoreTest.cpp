@@ -1,0 +1,166 @@
+#include "app/AppTexts.h"
+#include "app/CommandIds.h"
+#include "app/SettingsKeys.h"
+#include "platform/CIniFile.h"
+#include "support/FileSizeLimit.h"
+#include "support/HeadlessApp.h"
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+using test::HeadlessApp;
+
+CIniFile ReadSettings(const std::filesystem::path& path) {
+    CIniFile ini;
+    EXPECT_TRUE(ini.Load(path));
+    return ini;
+}
+
+TEST(SettingsStoreTest, AMissingFileIsCreatedWithTheTableDefaults) {
+    HeadlessApp h;
+    ASSERT_TRUE(std::filesystem::exists(h.SettingsFile()));
+    const CIniFile ini = ReadSettings(h.SettingsFile());
+    for (const PropertyEntry& entry : h.app->Properties().Entries()) {
+        ASSERT_TRUE(ini.GetText(entry.section, entry.key)) << entry.key;
+    }
+    EXPECT_EQ(ini.GetText(settings::ApplicationSetup, settings::AudioInputDeviceName),
+              "Line (USB AUDIO  CODEC)");
+    EXPECT_EQ(ini.GetDouble(settings::ImpedanceSetup, settings::CalibrationResistorKOhms), 1.0);
+    EXPECT_EQ(ini.GetDouble(settings::LaSetup, settings::SymMaxCoolTime), 30.0);
+    EXPECT_EQ(ini.GetInt(settings::WindowProperties, settings::Width), 915);
+    EXPECT_EQ(h.app->Properties().Entries().size(), 61u);
+    EXPECT_TRUE(h.ui.Messages().empty());
+}
+
+TEST(SettingsStoreTest, InlineCommentsAfterANumberAreCut) {
+    HeadlessApp h("[Impedance Setup]\nMax Z Lin=250 ; my bench\nZ Max F=10000\t# top\n");
+    EXPECT_EQ(h.State().maxZLin, 250.0);
+    EXPECT_EQ(h.State().zMaxFrequency, 10000.0);
+}
+
+TEST(SettingsStoreTest, MeasurementDefaultsReplaceTheirValuesAndAreSavedBack) {
+    HeadlessApp h("[Impedance Setup]\n"
+                  "Calibration Resistor kOhms=1\n"
+                  "Test Lead Resistance=0.3\n"
+                  "Primary Calibration=1.02\n"
+                  "[LA Setup]\n"
+                  "Sym Max Cool Time=60\n"
+                  "[Scope Setup]\n"
+                  "Scope Input=1\n");
+    EXPECT_EQ(h.State().largeSignal.maxCoolTime, 60.0);
+    h.app->InitInstance();
+    EXPECT_EQ(h.State().largeSignal.maxCoolTime, 0.0);
+    EXPECT_EQ(h.State().calibrationResistorKOhms, 0.1);
+    EXPECT_EQ(h.State().testLeadResistance, 0.0);
+    EXPECT_EQ(h.State().scopeChannel.load(), 3);
+    // The primary calibration factor edited into the file is used.
+    EXPECT_EQ(h.State().primaryCalibrationFactor, 1.02);
+    EXPECT_EQ(h.State().defaultPrimaryCalibrationFactor, 0.99999);
+
+    EXPECT_FALSE(h.app->ExitInstance());
+    const CIniFile ini = ReadSettings(h.SettingsFile());
+    EXPECT_EQ(ini.GetDouble(settings::LaSetup, settings::SymMaxCoolTime), 0.0);
+    EXPECT_EQ(ini.GetDouble(settings::ImpedanceSetup, settings::CalibrationResistorKOhms), 0.1);
+    EXPECT_EQ(ini.GetDouble(settings::ImpedanceSetup, settings::TestLeadResistance), 0.0);
+    EXPECT_EQ(ini.GetInt(settings::ScopeSetup, settings::ScopeInput), 3);
+    EXPECT_EQ(ini.GetDouble(settings::LaSetup, settings::LaLineInCalibration), 1090.2377);
+    EXPECT_EQ(ini.GetDouble(settings::ImpedanceSetup, settings::PrimaryCalibration), 1.02);
+}
+
+TEST(SettingsStoreTest, CommentsAndUnknownKeysOfTheFileSurviveTheSave) {
+    HeadlessApp h("; my bench settings\n[User Registration]\n; who\nName=Ada\n[Extra]\nKeep=me\n");
+    h.app->InitInstance();
+    EXPECT_EQ(h.State().user.name, "Ada");
+    h.State().user.name = "Grace";
+    h.app->ExitInstance();
+    const std::string text = test::ReadText(h.SettingsFile());
+    EXPECT_EQ(text.rfind("; my bench settings\n[User Registration]\n; who\nName=Grace\n", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("[Extra]\nKeep=me\n"), std::string::npos);
+}
+
+TEST(SettingsStoreTest, AFileDeletedDuringTheRunIsNotRecreated) {
+    HeadlessApp h;
+    h.app->InitInstance();
+    std::filesystem::remove(h.SettingsFile());
+    EXPECT_FALSE(h.app->ExitInstance());
+    EXPECT_FALSE(std::filesystem::exists(h.SettingsFile()));
+}
+
+TEST(SettingsStoreTest, AFailedSaveAtExitSaysSoAndKeepsThePreviousFile) {
+    HeadlessApp h;
+    h.app->InitInstance();
+    const std::string previous = test::ReadText(h.SettingsFile());
+    h.State().user.name = "Changed";
+    std::optional<std::string> error;
+    {
+        const test::FileSizeLimit limit(100);
+        error = h.app->ExitInstance();
+    }
+    ASSERT_TRUE(error);
+    ASSERT_FALSE(h.ui.Messages().empty());
+    EXPECT_EQ(h.ui.Messages().back().text.rfind("The settings could not be saved.", 0), 0u);
+    EXPECT_EQ(test::ReadText(h.SettingsFile()), previous);
+}
+
+TEST(RestoreDefaultSettingsTest, CancelChangesNothing) {
+    HeadlessApp h;
+    h.app->InitInstance();
+    h.State().colorScheme = 377;
+    h.State().vasMethod = 3;
+    h.State().primaryCalibrationFactor = 1.05;
+    std::vector<PropertyValue> before;
+    for (const PropertyEntry& entry : h.app->Properties().Entries()) {
+        before.push_back(entry.get());
+    }
+    h.ui.QueueAnswer(DialogAnswer::Cancel);
+    h.app->Commands().Invoke(cmd::RestoreDefaults);
+    ASSERT_EQ(h.ui.Messages().size(), 1u);
+    EXPECT_EQ(h.ui.Messages()[0].text, text::RestoreDefaultsQuestion);
+    EXPECT_EQ(h.ui.Messages()[0].buttons, MessageButtons::OkCancel);
+    std::size_t i = 0;
+    for (const PropertyEntry& entry : h.app->Properties().Entries()) {
+        EXPECT_EQ(entry.get(), before[i++]) << entry.key;
+    }
+}
+
+TEST(RestoreDefaultSettingsTest, OkSetsTheTableValuesThenTheDefaultsThenTheCalibration) {
+    HeadlessApp h;
+    h.app->InitInstance();
+    AppState& st = h.State();
+    st.colorScheme = 377;
+    st.showLe10k = false;
+    st.spl2V83Mode = true;
+    st.metricUnits = true;
+    st.vasMethod = 3;
+    st.primaryCalibrationFactor = 1.05;
+    st.inputDeviceName = "Line (USB AUDIO  CODEC)";
+    st.mode = AnalyzerMode::Oscilloscope;
+    st.waveform = 4;
+    st.nullTrimFactor = 1.02;
+    st.largeSignal.maxCoolTime = 45;
+    st.user.name = "Kept";
+    h.ui.QueueAnswer(DialogAnswer::Ok);
+    h.app->Commands().Invoke(cmd::RestoreDefaults);
+    EXPECT_EQ(st.colorScheme, 375);
+    EXPECT_TRUE(st.showLe10k);
+    EXPECT_FALSE(st.spl2V83Mode);
+    EXPECT_FALSE(st.metricUnits);
+    EXPECT_FALSE(st.metricVolumes);
+    EXPECT_EQ(st.vasMethod, 1);
+    EXPECT_EQ(st.primaryCalibrationFactor, 0.99999);
+    EXPECT_TRUE(st.inputDeviceName.empty());
+    EXPECT_EQ(st.Mode(), AnalyzerMode::ImpedanceAnalyzer);
+    EXPECT_EQ(st.waveform.load(), 1);
+    EXPECT_EQ(st.nullTrimFactor.load(), 1.0);
+    EXPECT_EQ(st.largeSignal.maxCoolTime, 0.0);
+    EXPECT_EQ(st.calibrationResistorKOhms, 0.1);
+    EXPECT_EQ(st.user.name, "Kept");
+    EXPECT_TRUE(h.ui.BarVisible(DialogBar::ZLog));
+    EXPECT_FALSE(h.ui.BarVisible(DialogBar::ZLin));
+}
+
+} // namespace
+} // namespace kivo
