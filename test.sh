@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds KIVO LA with warnings as errors and runs every test suite: the unit and GUI tests,
-# the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and the format
-# check. KIVO_QUICK=1 skips the sanitizer builds.
+# Builds KIVO LA with warnings as errors and runs every test suite: the format check, the unit,
+# GUI and end-to-end tests, the core tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+# KIVO_QUICK=1 skips the sanitizer builds.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 kivo_install_packages
@@ -16,7 +17,35 @@ echo "== Build"
 kivo_build
 
 echo "== Tests"
-(cd "$KIVO_BUILD" && ctest --output-on-failure --timeout 600)
+# The end-to-end tests run through PortAudio's JACK host: a JACK server on its dummy driver and
+# the virtual jig, stopped again whatever happens.
+jack_pids=()
+stop_jack() {
+    local pid
+    for pid in "${jack_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${jack_pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    jack_pids=()
+}
+trap stop_jack EXIT
+jackd --no-realtime -d dummy -r 44100 -p 1024 > "$KIVO_BUILD/jackd.log" 2>&1 &
+jack_pids+=($!)
+for _ in $(seq 50); do
+    jack_lsp > /dev/null 2>&1 && break
+    sleep 0.2
+done
+"$KIVO_BUILD/bin/kivo-virtual-jig" --preset "$KIVO_ROOT/presets/resistor-8r2.json" \
+    > "$KIVO_BUILD/virtual-jig.log" 2>&1 &
+jack_pids=("$!" "${jack_pids[@]}")
+for _ in $(seq 50); do
+    jack_lsp 2>/dev/null | grep -q "USB AUDIO  CODEC:capture_2" && break
+    sleep 0.2
+done
+(cd "$KIVO_BUILD" && KIVO_JACK_E2E=1 ctest --output-on-failure --no-tests=error --timeout 600)
+stop_jack
 
 if [ "${KIVO_QUICK:-0}" != "1" ]; then
     echo "== Core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -27,6 +56,16 @@ if [ "${KIVO_QUICK:-0}" != "1" ]; then
     fi
     cmake --build "$asan" --parallel "$(nproc)"
     (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --output-on-failure --timeout 900 -L core)
+        ctest --output-on-failure --no-tests=error --timeout 900 -L "core|threaded")
+
+    echo "== Threaded tests under ThreadSanitizer"
+    tsan="$KIVO_ROOT/build-tsan"
+    if [ ! -f "$tsan/build.ninja" ]; then
+        cmake -S "$KIVO_ROOT" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIVO_WERROR=ON \
+            -DKIVO_BUILD_GUI=OFF -DKIVO_BUILD_TOOLS=OFF -DKIVO_SANITIZE=thread
+    fi
+    cmake --build "$tsan" --parallel "$(nproc)" --target threaded_tests
+    (cd "$tsan" && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure --no-tests=error \
+        --timeout 900 -L threaded)
 fi
 echo "== All tests passed"

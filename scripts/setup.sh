@@ -39,7 +39,7 @@ kivo_install_packages() {
 kivo_build() {
     if [ ! -f "$KIVO_BUILD/build.ninja" ]; then
         cmake -S "$KIVO_ROOT" -B "$KIVO_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DKIVO_WERROR=ON
+            -DKIVO_WERROR=ON -DKIVO_BUILD_BENCH=ON
     fi
     if [ $# -gt 0 ]; then
         cmake --build "$KIVO_BUILD" --parallel "$(nproc)" --target "$@"

@@ -3,15 +3,39 @@
 #include "AppTexts.h"
 #include "CommandIds.h"
 #include "MeasurementDefaults.h"
+#include "audio/AudioEngine.h"
+#include "audio/SimulatedAudioHost.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace kivo {
+namespace {
 
-CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile)
+std::unique_ptr<SimulatedAudioHost> MakeHost(AudioSetup& audio) {
+    return std::make_unique<SimulatedAudioHost>(std::move(audio.library), std::move(audio.preset),
+                                                audio.lockstep);
+}
+
+std::uint32_t NoiseSeed(std::uint32_t requested) {
+    return requested != 0 ? requested : static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+} // namespace
+
+CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, AudioSetup audio)
     : m_ui(ui)
     , m_loop(loop)
     , m_properties(m_state, std::move(settingsFile))
+    , m_simulator(nullptr)
+    , m_engine([&] {
+        std::unique_ptr<SimulatedAudioHost> host = MakeHost(audio);
+        m_simulator = host.get();
+        return std::make_unique<AudioEngine>(m_state, loop.Wake(), std::move(host),
+                                             NoiseSeed(audio.noiseSeed));
+    }())
+    , m_hardware(m_state, ui, *m_engine, *m_simulator, audio.forceSimulation)
+    , m_instrument(m_state, m_view, ui, loop, *m_engine)
     , m_rules(m_state)
     , m_modes(*this)
     , m_displayToggles(m_state, m_view, m_ui) {
@@ -21,6 +45,8 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile)
     ApplyStartupValues(m_state);
     m_settingsError = m_properties.LoadAtStartup();
     RegisterCommands();
+    m_loop.SetWakeHandler([this] { m_instrument.OnWake(); });
+    m_loop.SetTimerHandler([this](int id) { m_instrument.OnTimer(id); });
 }
 
 CApp::~CApp() = default;
@@ -29,7 +55,10 @@ void CApp::RegisterCommands() {
     m_commands.SetRules([this](int id, CommandUi& ui) { return m_rules.Apply(id, ui); });
     m_modes.Register(m_commands);
     m_displayToggles.Register(m_commands);
+    m_instrument.Register(m_commands);
     m_commands.Register(cmd::RestoreDefaults, [this] { RestoreDefaultSettings(); });
+    m_commands.Register(cmd::AudioDeviceSelection,
+                        [this] { m_hardware.InitializeAudioHardware(); });
 }
 
 void CApp::InitInstance() {
@@ -38,6 +67,7 @@ void CApp::InitInstance() {
         m_ui.ShowMessage(*m_settingsError + "\nThe program runs on its default settings.",
                          MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
     }
+    m_engine->Capture().FillCaptureArrays(0.0);
     InitializeMeasurementDefaults(m_state);
     m_state.mode = AnalyzerMode::ImpedanceAnalyzer;
     m_state.inputRate = 44100;
@@ -48,44 +78,22 @@ void CApp::InitInstance() {
     m_state.sweepLength = 16384;
     m_modes.ShowBarsFor(AnalyzerMode::ImpedanceAnalyzer);
     m_ui.SetStatusText(text::Ready);
+    m_hardware.InitializeAudioHardware();
     m_ui.RequestRepaint(true);
 }
 
 std::optional<std::string> CApp::ExitInstance() {
     m_state.exiting = true;
     if (m_state.inputRunning.load()) {
-        StopAndFreeze();
+        m_instrument.StopAndFreeze();
     }
+    m_engine->TerminateLibrary();
     std::optional<std::string> error = m_properties.Save();
     if (error) {
         m_ui.ShowMessage("The settings could not be saved.\n" + *error, MessageButtons::Ok,
                          MessageIcon::Error, DialogAnswer::Ok);
     }
     return error;
-}
-
-void CApp::RecomputeFramesPerBuffer() {
-    m_state.framesPerBuffer =
-        m_state.nullCalibrationRunning ? 4096 : m_state.impedanceFramesPerBuffer;
-}
-
-void CApp::StartStopInput() {
-    if (m_state.inputRunning.load()) {
-        StopAndFreeze();
-    } else {
-        m_state.inputRunning = true;
-        if (!m_state.procedureBusy.load()) {
-            RecomputeFramesPerBuffer();
-        }
-    }
-    m_ui.RequestRepaint(true);
-}
-
-void CApp::StopAndFreeze() {
-    m_state.inputRunning = false;
-    m_view.recomputeDisplay = true;
-    m_ui.RequestRepaint(false);
-    m_loop.Pause(std::chrono::milliseconds(120));
 }
 
 } // namespace kivo

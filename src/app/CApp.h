@@ -1,20 +1,45 @@
 #pragma once
 
+#include "AudioHardware.h"
 #include "CProperties.h"
 #include "CommandUiRules.h"
 #include "DisplayToggles.h"
+#include "InstrumentControl.h"
 #include "ModeCommands.h"
 #include "app/state/AppState.h"
 #include "app/state/ViewState.h"
+#include "audio/AudioHost.h"
 #include "platform/CommandTable.h"
 #include "platform/EventLoop.h"
 #include "platform/UiHost.h"
+#include "platform/VirtualScheduler.h"
+#include "sim/Preset.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace kivo {
+
+class AudioEngine;
+class SimulatedAudioHost;
+
+// How the application reaches its audio hardware.
+struct AudioSetup {
+    // The audio library (PortAudio in the programs); null when only the simulated jig exists.
+    std::unique_ptr<AudioHost> library;
+    // Use the simulated jig even where a real one is attached.
+    bool forceSimulation = false;
+    // What hangs on the simulated jig.
+    sim::Preset preset = sim::DefaultPreset();
+    // When set, the simulated jig runs in lockstep with this virtual clock; otherwise in real
+    // time on its own threads.
+    VirtualScheduler* lockstep = nullptr;
+    // Seed of the generator's noise tables; 0 seeds from the clock.
+    std::uint32_t noiseSeed = 0;
+};
 
 // The application object: owns the instrument state, the settings store and the command table,
 // and registers every command with its handler and update handler. The Qt program and the
@@ -23,12 +48,12 @@ class CApp {
 public:
     // Builds the state and reads the settings file (a missing one is created from the
     // defaults). The user interface must outlive the application object.
-    CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile);
+    CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, AudioSetup audio = {});
     ~CApp();
     CApp(const CApp&) = delete;
     CApp& operator=(const CApp&) = delete;
 
-    // Start-up: measurement defaults, impedance mode, and the bars of that mode.
+    // Start-up: measurement defaults, impedance mode and its bars, then the search for the jig.
     void InitInstance();
     // Shut-down: stops the input and writes the settings back. Returns an error text when the
     // settings could not be written (it has also been shown to the user).
@@ -42,11 +67,10 @@ public:
     UiHost& Ui() { return m_ui; }
     EventLoop& Loop() { return m_loop; }
     ModeCommands& Modes() { return m_modes; }
-
-    // Operations of the generator and input that other parts call.
-    void StartStopInput();
-    void StopAndFreeze();
-    void RecomputeFramesPerBuffer();
+    InstrumentControl& Instrument() { return m_instrument; }
+    AudioEngine& Engine() { return *m_engine; }
+    AudioHardware& Hardware() { return m_hardware; }
+    SimulatedAudioHost& Simulator() { return *m_simulator; }
 
     void RestoreDefaultSettings();
 
@@ -58,6 +82,10 @@ private:
     AppState m_state;
     ViewState m_view;
     CProperties m_properties;
+    SimulatedAudioHost* m_simulator;
+    std::unique_ptr<AudioEngine> m_engine;
+    AudioHardware m_hardware;
+    InstrumentControl m_instrument;
     CommandTable m_commands;
     CommandUiRules m_rules;
     ModeCommands m_modes;

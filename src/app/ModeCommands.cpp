@@ -38,19 +38,19 @@ void ModeCommands::EnterOscilloscope() {
     }
     const bool inputWasRunning = st.inputRunning.load();
     if (inputWasRunning) {
-        m_app.StopAndFreeze();
+        m_app.Instrument().StopAndFreeze();
     }
     st.mode = AnalyzerMode::Oscilloscope;
     const int waveform = st.waveform.load();
     if (waveform < 1 || waveform > 8) {
         st.waveform = 1;
     }
-    m_app.RecomputeFramesPerBuffer();
+    m_app.Instrument().RecomputeFramesPerBuffer();
     ShowBarsFor(AnalyzerMode::Oscilloscope);
     m_app.Ui().RequestRepaint(false);
     m_app.Ui().RecalcLayout();
     if (inputWasRunning) {
-        m_app.StartStopInput();
+        m_app.Instrument().StartStopInput();
     }
 }
 

@@ -1,14 +1,28 @@
 #include "MainWindow.h"
 #include "QtEventLoop.h"
 #include "QtUiHost.h"
+#include "app/AudioOptions.h"
 #include "app/CApp.h"
 #include "platform/SettingsLocation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMessageBox>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    std::vector<std::string> args;
+    for (const QString& argument : QCoreApplication::arguments()) {
+        args.push_back(argument.toStdString());
+    }
+    kivo::AudioSetup audio;
+    try {
+        audio = kivo::AudioSetupFromArguments(args);
+    } catch (const kivo::sim::PresetError& error) {
+        QMessageBox::critical(nullptr, QStringLiteral("KIVO LA"),
+                              QString::fromStdString(error.what()));
+        return 2;
+    }
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrel"));
     QCoreApplication::setApplicationName(QStringLiteral("KIVO LA"));
 
@@ -19,7 +33,14 @@ int main(int argc, char* argv[]) {
                                             QStringLiteral("Use FILE as the settings file."),
                                             QStringLiteral("FILE"));
     parser.addOption(settingsOption);
-    parser.process(application);
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("simulate"),
+        QStringLiteral("Use the simulated jig, with the device of PRESET.json if given.")));
+    QStringList remaining;
+    for (const std::string& argument : args) {
+        remaining << QString::fromStdString(argument);
+    }
+    parser.process(remaining);
 
     const std::filesystem::path settings =
         parser.isSet(settingsOption)
@@ -27,7 +48,7 @@ int main(int argc, char* argv[]) {
             : kivo::DefaultSettingsPath();
     kivo::QtEventLoop loop;
     kivo::QtUiHost ui;
-    kivo::CApp app(ui, loop, settings);
+    kivo::CApp app(ui, loop, settings, std::move(audio));
     kivo::MainWindow window(app);
     ui.SetWindow(&window);
     app.InitInstance();

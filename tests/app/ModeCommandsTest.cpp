@@ -20,7 +20,9 @@ TEST_F(ModeCommandsTest, StartUpEndsInTheImpedanceModeWithItsBars) {
     EXPECT_TRUE(h.ui.BarVisible(DialogBar::Parameters));
     EXPECT_TRUE(h.ui.BarVisible(DialogBar::ZLog));
     EXPECT_FALSE(h.ui.BarVisible(DialogBar::Generator));
-    EXPECT_EQ(h.ui.StatusText(), "Ready");
+    EXPECT_EQ(h.ui.StatusText(), "Using the simulated jig: 8.2-ohm resistor");
+    EXPECT_TRUE(h.State().hardwareReady);
+    EXPECT_TRUE(h.ui.Messages().empty());
 }
 
 TEST_F(ModeCommandsTest, OscilloscopeModeShowsItsBarsAndResetsASweepWaveform) {

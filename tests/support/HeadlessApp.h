@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CApp.h"
+#include "app/CommandIds.h"
 #include "platform/ScriptedUiHost.h"
 #include "platform/VirtualEventLoop.h"
 #include "support/TempDir.h"
@@ -9,6 +10,17 @@
 
 namespace kivo::test {
 
+// The simulated jig alone, in lockstep with the virtual clock, with fixed noise tables.
+inline AudioSetup LockstepSimulation(VirtualEventLoop& loop,
+                                     sim::Preset preset = sim::DefaultPreset()) {
+    AudioSetup setup;
+    setup.forceSimulation = true;
+    setup.preset = std::move(preset);
+    setup.lockstep = &loop;
+    setup.noiseSeed = 1;
+    return setup;
+}
+
 // A CApp with the scripted user interface, the virtual-time loop and a settings file of its
 // own in a temporary folder.
 struct HeadlessApp {
@@ -16,7 +28,7 @@ struct HeadlessApp {
         if (!settingsText.empty()) {
             WriteText(SettingsFile(), settingsText);
         }
-        app = std::make_unique<CApp>(ui, loop, SettingsFile());
+        app = std::make_unique<CApp>(ui, loop, SettingsFile(), LockstepSimulation(loop));
     }
 
     std::filesystem::path SettingsFile() const { return dir / "kivo-la.ini"; }

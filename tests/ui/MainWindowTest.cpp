@@ -22,10 +22,17 @@ QApplication& Application() {
     return application;
 }
 
+AudioSetup SimulatedJig() {
+    AudioSetup setup;
+    setup.forceSimulation = true;
+    setup.noiseSeed = 1;
+    return setup;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest()
-        : app(ui, loop, dir / "kivo-la.ini")
+        : app(ui, loop, dir / "kivo-la.ini", SimulatedJig())
         , window(app) {
         ui.SetWindow(&window);
         app.InitInstance();
@@ -43,7 +50,7 @@ protected:
 
 TEST_F(MainWindowTest, TitleNamesTheUntitledProject) {
     EXPECT_EQ(window.windowTitle().toStdString(), "Untitled KIVO LA Project - KIVO LA");
-    EXPECT_EQ(window.StatusText().toStdString(), "Ready");
+    EXPECT_EQ(window.StatusText().toStdString(), "Using the simulated jig: 8.2-ohm resistor");
     EXPECT_EQ(window.DisplayStatusText().toStdString(), "Showing Workbench");
 }
 

@@ -1,18 +1,20 @@
 // kivo-la-cli: the instrument without a window, for benches, scripts and tests.
+#include "app/AudioOptions.h"
 #include "app/CApp.h"
+#include "platform/PosixEventLoop.h"
 #include "platform/ScriptedUiHost.h"
 #include "platform/SettingsLocation.h"
 #include "platform/VirtualEventLoop.h"
 
 #include <charconv>
-#include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: kivo-la-cli [--settings FILE] COMMAND [ARGUMENTS]
+constexpr const char* kUsage = R"(Usage: kivo-la-cli [OPTIONS] COMMAND [ARGUMENTS]
 
 Commands:
   info                 print the state after start-up
@@ -20,6 +22,8 @@ Commands:
 
 Options:
   --settings FILE      read and write FILE instead of kivo-la.ini
+  --simulate [P.json]  use the simulated jig, with the device of preset P.json if given
+  --realtime           run the simulated jig in real time instead of as fast as possible
   --help               print this text
 )";
 
@@ -27,7 +31,15 @@ Options:
 
 int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    kivo::AudioSetup audio;
+    try {
+        audio = kivo::AudioSetupFromArguments(args);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 2;
+    }
     std::filesystem::path settings;
+    bool realtime = false;
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
@@ -36,6 +48,8 @@ int main(int argc, char* argv[]) {
         }
         if (args[i] == "--settings" && i + 1 < args.size()) {
             settings = args[++i];
+        } else if (args[i] == "--realtime") {
+            realtime = true;
         } else {
             rest.push_back(args[i]);
         }
@@ -52,8 +66,17 @@ int main(int argc, char* argv[]) {
     ui.SetMessageListener([](const kivo::ShownMessage& message) {
         std::cout << "message: " << message.text << '\n';
     });
-    kivo::VirtualEventLoop loop;
-    kivo::CApp app(ui, loop, settings);
+    // The simulated jig runs in lockstep with a virtual clock unless real time is asked for; a
+    // real jig needs the real clock.
+    kivo::VirtualEventLoop virtualLoop;
+    kivo::PosixEventLoop realLoop;
+    const bool lockstep = audio.forceSimulation && !realtime;
+    kivo::EventLoop& loop = lockstep ? static_cast<kivo::EventLoop&>(virtualLoop)
+                                     : static_cast<kivo::EventLoop&>(realLoop);
+    if (lockstep) {
+        audio.lockstep = &virtualLoop;
+    }
+    kivo::CApp app(ui, loop, settings, std::move(audio));
     app.InitInstance();
 
     int status = 0;
@@ -61,6 +84,8 @@ int main(int argc, char* argv[]) {
         const kivo::AppState& st = app.State();
         std::cout << "mode: " << static_cast<int>(st.Mode()) << '\n'
                   << "settings: " << app.Properties().File().string() << '\n'
+                  << "input device: " << st.inputDeviceName << '\n'
+                  << "output device: " << st.outputDeviceName << '\n'
                   << "status: " << ui.StatusText() << '\n';
     } else if (rest[0] == "command") {
         for (std::size_t i = 1; i < rest.size(); ++i) {

@@ -47,6 +47,17 @@ struct AnalyzerCarryOver {
     int sweepDetectionThreshold = 700;
 };
 
+// The audio library's devices as the last enumeration found them; the device selection
+// dialog lists them. Indexed by device number; an empty name is a device without that direction.
+struct AudioDeviceLists {
+    static constexpr int kCapacity = 500;
+    int deviceCount = 0;
+    std::array<std::string, kCapacity> inputDeviceNames;
+    std::array<std::string, kCapacity> outputDeviceNames;
+    int inputDeviceNameCount = 0;
+    int outputDeviceNameCount = 0;
+};
+
 // The user information printed in report title blocks.
 struct UserInfo {
     std::string name = "My Name";
@@ -122,7 +133,6 @@ struct PendingMeasurements {
 struct AppState {
     static constexpr const char* productIdentity = "KIVO LA";
     static constexpr double dbuReference = 0.774597; // volts at 0 dBu
-    static constexpr int maxAudioDevices = 500;
 
     // Identity and hardware.
     int hardwareRevision = 4;
@@ -135,6 +145,8 @@ struct AppState {
     bool exiting = false;
     std::string inputDeviceName = "Line (USB AUDIO  CODEC)";
     std::string outputDeviceName = "Speakers (USB AUDIO  CODEC)";
+    AudioDeviceLists devices;
+    bool usingSimulatedJig = false;
 
     // Instrument state. Written by the UI thread, read by the callbacks.
     std::atomic<AnalyzerMode> mode{AnalyzerMode::ImpedanceAnalyzer};
@@ -147,6 +159,8 @@ struct AppState {
     std::atomic<int> sweepBlockCounter{0};
     std::atomic<int> capturePosition{0};
     std::atomic<int> blockSamples{0};
+    // Set by the analyzer capture when a block arrives; the UI thread marks the document.
+    std::atomic<bool> newInputData{false};
 
     // Audio stream parameters.
     int inputRate = 44100;
@@ -197,8 +211,9 @@ struct AppState {
     double sweepLevelMinDbu = -80.0;
     double sweepAmplitude = 1.0;
     double calibrationSweepLevelDbu = 0.0;
-    double dcOffset = 0.0;
-    double squareDutyCycle = 0.5;
+    // The generator bar and the duty-cycle dialog may change these while the output plays.
+    std::atomic<double> dcOffset{0.0};
+    std::atomic<double> squareDutyCycle{0.5};
 
     // Calibration.
     double outputCalibration = 27.55;          // volts at the output per unit of digital full scale

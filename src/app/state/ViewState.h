@@ -10,6 +10,7 @@ struct ViewState {
     bool fullRedraw = false;        // recompute every curve at the next paint
     bool recomputeDisplay = false;  // recompute the oscilloscope display at the next paint
     bool showsRecordedSweep = false;
+    bool sweepRunning = false; // a procedure's sweep is being acquired
     // Plot chosen in the Symmetry and Linearity modes; 0 or 1 means none chosen yet.
     int symmetryPlot = 0;
     int lastSymmetryPlot = 3;

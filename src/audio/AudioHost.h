@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace kivo {
+
+struct AudioDeviceInfo {
+    std::string name;
+    int maxInputChannels = 0;
+    int maxOutputChannels = 0;
+};
+
+// Everything a stream needs: devices and channels of each direction (-1 for none), 32-bit float
+// samples, the rate, frames per buffer and the buffer count (0 lets the library choose).
+// Streams never clip their samples.
+struct StreamParameters {
+    int inputDevice = -1;
+    int inputChannels = 0;
+    int outputDevice = -1;
+    int outputChannels = 0;
+    int sampleRate = 44100;
+    int framesPerBuffer = 8192;
+    int bufferCount = 0;
+};
+
+// Called on the audio thread with interleaved blocks; input or output is null when the stream
+// has no such direction. Must not allocate, lock, log or wait, and must fill all of output.
+class AudioCallback {
+public:
+    virtual ~AudioCallback() = default;
+    virtual void Process(const float* input, float* output, std::size_t frames) noexcept = 0;
+};
+
+// An open stream; destroying it closes it. Results are the library's error codes, 0 for none.
+class AudioStream {
+public:
+    virtual ~AudioStream() = default;
+    virtual int Start() = 0;
+    // Returns after the callback has finished for good; Abort does not let queued output play.
+    virtual int Stop() = 0;
+    virtual int Abort() = 0;
+    virtual bool IsActive() const = 0;
+};
+
+// The audio library as the engine uses it. Implementations: PortAudio, and the simulated jig.
+// UI thread only, except the callbacks.
+class AudioHost {
+public:
+    virtual ~AudioHost() = default;
+
+    virtual int Initialize() = 0;
+    // Every stream must be destroyed first.
+    virtual int Terminate() = 0;
+    virtual bool IsInitialized() const = 0;
+
+    virtual int DeviceCount() const = 0;
+    virtual AudioDeviceInfo DeviceInfo(int device) const = 0;
+    // -1 when there is no such device.
+    virtual int DefaultInputDevice() const = 0;
+    virtual int DefaultOutputDevice() const = 0;
+
+    // Opens a stream that calls callback; on failure returns null and sets error.
+    virtual std::unique_ptr<AudioStream> OpenStream(const StreamParameters& parameters,
+                                                    AudioCallback& callback, int& error) = 0;
+    virtual std::string ErrorText(int error) const = 0;
+};
+
+} // namespace kivo

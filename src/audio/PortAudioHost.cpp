@@ -1,0 +1,124 @@
+#include "PortAudioHost.h"
+
+#include <portaudio.h>
+
+namespace kivo {
+namespace {
+
+int Trampoline(const void* input, void* output, unsigned long frames,
+               const PaStreamCallbackTimeInfo* /*time*/, PaStreamCallbackFlags /*flags*/,
+               void* userData) {
+    static_cast<AudioCallback*>(userData)->Process(static_cast<const float*>(input),
+                                                   static_cast<float*>(output), frames);
+    return paContinue;
+}
+
+class PortAudioStream final : public AudioStream {
+public:
+    explicit PortAudioStream(PaStream* stream)
+        : m_stream(stream) {}
+    ~PortAudioStream() override { Pa_CloseStream(m_stream); }
+    PortAudioStream(const PortAudioStream&) = delete;
+    PortAudioStream& operator=(const PortAudioStream&) = delete;
+
+    int Start() override { return Pa_StartStream(m_stream); }
+    int Stop() override { return Pa_StopStream(m_stream); }
+    int Abort() override { return Pa_AbortStream(m_stream); }
+    bool IsActive() const override { return Pa_IsStreamActive(m_stream) == 1; }
+
+private:
+    PaStream* m_stream;
+};
+
+// v19 asks for a latency where the interface this program was designed for took a buffer
+// count; a count of 0 (library's choice) maps to the device's high default latency, which is
+// safe with buffers of several thousand frames.
+PaTime Latency(int device, bool input, int bufferCount, int framesPerBuffer, int sampleRate) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    if (bufferCount > 0 && sampleRate > 0) {
+        return static_cast<PaTime>(bufferCount) * framesPerBuffer / sampleRate;
+    }
+    if (info == nullptr) {
+        return 0.0;
+    }
+    return input ? info->defaultHighInputLatency : info->defaultHighOutputLatency;
+}
+
+} // namespace
+
+PortAudioHost::~PortAudioHost() {
+    if (m_initialized) {
+        Pa_Terminate();
+    }
+}
+
+int PortAudioHost::Initialize() {
+    const PaError error = Pa_Initialize();
+    m_initialized = error == paNoError;
+    return error;
+}
+
+int PortAudioHost::Terminate() {
+    if (!m_initialized) {
+        return paNotInitialized;
+    }
+    m_initialized = false;
+    return Pa_Terminate();
+}
+
+int PortAudioHost::DeviceCount() const {
+    return m_initialized ? Pa_GetDeviceCount() : 0;
+}
+
+AudioDeviceInfo PortAudioHost::DeviceInfo(int device) const {
+    const PaDeviceInfo* info = m_initialized ? Pa_GetDeviceInfo(device) : nullptr;
+    if (info == nullptr) {
+        return {};
+    }
+    return AudioDeviceInfo{info->name != nullptr ? info->name : "", info->maxInputChannels,
+                           info->maxOutputChannels};
+}
+
+int PortAudioHost::DefaultInputDevice() const {
+    return m_initialized ? Pa_GetDefaultInputDevice() : -1;
+}
+
+int PortAudioHost::DefaultOutputDevice() const {
+    return m_initialized ? Pa_GetDefaultOutputDevice() : -1;
+}
+
+std::unique_ptr<AudioStream> PortAudioHost::OpenStream(const StreamParameters& p,
+                                                       AudioCallback& callback, int& error) {
+    PaStreamParameters input{};
+    PaStreamParameters output{};
+    const bool hasInput = p.inputDevice >= 0 && p.inputChannels > 0;
+    const bool hasOutput = p.outputDevice >= 0 && p.outputChannels > 0;
+    if (hasInput) {
+        input.device = p.inputDevice;
+        input.channelCount = p.inputChannels;
+        input.sampleFormat = paFloat32;
+        input.suggestedLatency =
+            Latency(p.inputDevice, true, p.bufferCount, p.framesPerBuffer, p.sampleRate);
+    }
+    if (hasOutput) {
+        output.device = p.outputDevice;
+        output.channelCount = p.outputChannels;
+        output.sampleFormat = paFloat32;
+        output.suggestedLatency =
+            Latency(p.outputDevice, false, p.bufferCount, p.framesPerBuffer, p.sampleRate);
+    }
+    PaStream* stream = nullptr;
+    error = Pa_OpenStream(&stream, hasInput ? &input : nullptr, hasOutput ? &output : nullptr,
+                          p.sampleRate, static_cast<unsigned long>(p.framesPerBuffer), paClipOff,
+                          &Trampoline, &callback);
+    if (error != paNoError) {
+        return nullptr;
+    }
+    return std::make_unique<PortAudioStream>(stream);
+}
+
+std::string PortAudioHost::ErrorText(int error) const {
+    return Pa_GetErrorText(error);
+}
+
+} // namespace kivo

@@ -1,0 +1,285 @@
+#include "SimulatedAudioHost.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <thread>
+#include <vector>
+
+namespace kivo {
+
+class SimulatedAudioHost::Stream final : public AudioStream {
+public:
+    Stream(SimulatedAudioHost& host, const StreamParameters& parameters, AudioCallback& callback)
+        : m_host(host)
+        , m_parameters(parameters)
+        , m_callback(callback)
+        , m_input(static_cast<std::size_t>(parameters.framesPerBuffer * 2))
+        , m_output(static_cast<std::size_t>(parameters.framesPerBuffer))
+        , m_token(std::make_shared<int>(0)) {}
+
+    ~Stream() override { Stop(); }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    int Start() override {
+        if (m_active.load()) {
+            return 0;
+        }
+        m_host.StreamStarted(m_parameters);
+        m_active = true;
+        if (m_host.m_scheduler != nullptr) {
+            m_startTime = m_host.m_scheduler->Now();
+            m_block = 0;
+            ScheduleNextBlock();
+        } else {
+            m_stopRequested = false;
+            m_thread = std::thread([this] { RunPaced(); });
+        }
+        return 0;
+    }
+
+    int Stop() override {
+        if (!m_active.load()) {
+            return 0;
+        }
+        if (m_host.m_scheduler != nullptr) {
+            m_token = std::make_shared<int>(0); // orphans the scheduled block
+        } else {
+            {
+                const std::lock_guard lock(m_pacingMutex);
+                m_stopRequested = true;
+            }
+            m_wake.notify_all();
+            m_thread.join();
+        }
+        m_active = false;
+        m_host.StreamStopped(m_parameters);
+        return 0;
+    }
+
+    int Abort() override { return Stop(); }
+    bool IsActive() const override { return m_active.load(); }
+
+private:
+    bool HasInput() const { return m_parameters.inputChannels > 0; }
+    bool HasOutput() const { return m_parameters.outputChannels > 0; }
+    std::size_t Frames() const { return static_cast<std::size_t>(m_parameters.framesPerBuffer); }
+
+    std::chrono::nanoseconds BlockTime(std::int64_t block) const {
+        return std::chrono::nanoseconds(block * m_parameters.framesPerBuffer * 1000000000LL /
+                                        m_parameters.sampleRate);
+    }
+
+    void RunBlock() {
+        if (HasInput()) {
+            m_host.Capture(m_input.data(), Frames());
+        }
+        m_callback.Process(HasInput() ? m_input.data() : nullptr,
+                           HasOutput() ? m_output.data() : nullptr, Frames());
+        if (HasOutput()) {
+            m_host.Play(m_output.data(), Frames());
+        }
+    }
+
+    void ScheduleNextBlock() {
+        ++m_block;
+        const std::weak_ptr<int> alive = m_token;
+        m_host.m_scheduler->ScheduleAt(m_startTime + BlockTime(m_block), [this, alive] {
+            if (alive.expired()) {
+                return;
+            }
+            RunBlock();
+            if (!alive.expired()) {
+                ScheduleNextBlock();
+            }
+        });
+    }
+
+    void RunPaced() {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::int64_t block = 1;; ++block) {
+            std::unique_lock lock(m_pacingMutex);
+            if (m_wake.wait_until(lock, start + BlockTime(block),
+                                  [this] { return m_stopRequested; })) {
+                return;
+            }
+            lock.unlock();
+            RunBlock();
+        }
+    }
+
+    SimulatedAudioHost& m_host;
+    StreamParameters m_parameters;
+    AudioCallback& m_callback;
+    std::vector<float> m_input;
+    std::vector<float> m_output;
+    std::atomic<bool> m_active{false};
+    std::shared_ptr<int> m_token;
+    VirtualScheduler::Time m_startTime{};
+    std::int64_t m_block = 0;
+    std::thread m_thread;
+    std::mutex m_pacingMutex;
+    std::condition_variable m_wake;
+    bool m_stopRequested = false;
+};
+
+SimulatedAudioHost::SimulatedAudioHost(std::unique_ptr<AudioHost> inner, sim::Preset preset,
+                                       VirtualScheduler* scheduler)
+    : m_inner(std::move(inner))
+    , m_scheduler(scheduler)
+    , m_presetName(preset.name)
+    , m_jig(std::make_unique<sim::JigModel>(std::move(preset.device), preset.jig, 44100.0)) {}
+
+SimulatedAudioHost::~SimulatedAudioHost() = default;
+
+int SimulatedAudioHost::Initialize() {
+    m_initialized = true;
+    return m_inner ? m_inner->Initialize() : 0;
+}
+
+int SimulatedAudioHost::Terminate() {
+    m_initialized = false;
+    return m_inner ? m_inner->Terminate() : 0;
+}
+
+int SimulatedAudioHost::DeviceCount() const {
+    if (!m_initialized) {
+        return 0;
+    }
+    return (m_inner ? m_inner->DeviceCount() : 0) + 2;
+}
+
+int SimulatedAudioHost::SimulatedInputDevice() const {
+    return DeviceCount() - 2;
+}
+
+int SimulatedAudioHost::SimulatedOutputDevice() const {
+    return DeviceCount() - 1;
+}
+
+AudioDeviceInfo SimulatedAudioHost::DeviceInfo(int device) const {
+    if (!m_initialized || device < 0) {
+        return {};
+    }
+    if (device == SimulatedInputDevice()) {
+        return AudioDeviceInfo{kInputName, 2, 0};
+    }
+    if (device == SimulatedOutputDevice()) {
+        return AudioDeviceInfo{kOutputName, 0, 1};
+    }
+    return m_inner ? m_inner->DeviceInfo(device) : AudioDeviceInfo{};
+}
+
+int SimulatedAudioHost::DefaultInputDevice() const {
+    if (!m_initialized) {
+        return -1;
+    }
+    const int inner = m_inner ? m_inner->DefaultInputDevice() : -1;
+    return inner >= 0 ? inner : SimulatedInputDevice();
+}
+
+int SimulatedAudioHost::DefaultOutputDevice() const {
+    if (!m_initialized) {
+        return -1;
+    }
+    const int inner = m_inner ? m_inner->DefaultOutputDevice() : -1;
+    return inner >= 0 ? inner : SimulatedOutputDevice();
+}
+
+std::unique_ptr<AudioStream> SimulatedAudioHost::OpenStream(const StreamParameters& parameters,
+                                                            AudioCallback& callback, int& error) {
+    const bool simulatedInput =
+        parameters.inputChannels > 0 && parameters.inputDevice == SimulatedInputDevice();
+    const bool simulatedOutput =
+        parameters.outputChannels > 0 && parameters.outputDevice == SimulatedOutputDevice();
+    if (!simulatedInput && !simulatedOutput) {
+        if (!m_inner) {
+            error = kSimulationError;
+            return nullptr;
+        }
+        return m_inner->OpenStream(parameters, callback, error);
+    }
+    const bool inputOk =
+        parameters.inputChannels == 0 || (simulatedInput && parameters.inputChannels <= 2);
+    const bool outputOk =
+        parameters.outputChannels == 0 || (simulatedOutput && parameters.outputChannels == 1);
+    if (!m_initialized || !inputOk || !outputOk || parameters.framesPerBuffer <= 0 ||
+        parameters.sampleRate <= 0) {
+        error = kSimulationError;
+        return nullptr;
+    }
+    error = 0;
+    return std::make_unique<Stream>(*this, parameters, callback);
+}
+
+std::string SimulatedAudioHost::ErrorText(int error) const {
+    if (error == kSimulationError) {
+        return "The simulated jig cannot open a stream with these devices or parameters.";
+    }
+    if (error == 0) {
+        return "Success";
+    }
+    return m_inner ? m_inner->ErrorText(error) : "Unknown error";
+}
+
+void SimulatedAudioHost::StreamStarted(const StreamParameters& parameters) {
+    const std::lock_guard lock(m_jigMutex);
+    const bool input = parameters.inputChannels > 0;
+    const bool output = parameters.outputChannels > 0;
+    m_jig->SetSampleRate(parameters.sampleRate);
+    if (input && output) {
+        m_jig->Reset();
+    } else if (input) {
+        m_activeOutputs > 0 ? m_jig->AlignInputToOutput() : m_jig->Reset();
+    } else if (output) {
+        m_activeInputs > 0 ? m_jig->AlignOutputToInput() : m_jig->Reset();
+    }
+    m_activeInputs += input ? 1 : 0;
+    m_activeOutputs += output ? 1 : 0;
+}
+
+void SimulatedAudioHost::StreamStopped(const StreamParameters& parameters) {
+    const std::lock_guard lock(m_jigMutex);
+    m_activeInputs -= parameters.inputChannels > 0 ? 1 : 0;
+    m_activeOutputs -= parameters.outputChannels > 0 ? 1 : 0;
+}
+
+void SimulatedAudioHost::Capture(float* input, std::size_t frames) {
+    const std::lock_guard lock(m_jigMutex);
+    m_jig->Capture(input, frames);
+}
+
+void SimulatedAudioHost::Play(const float* output, std::size_t frames) {
+    const std::lock_guard lock(m_jigMutex);
+    m_jig->Play(output, frames);
+}
+
+void SimulatedAudioHost::ConnectDevice(std::unique_ptr<sim::DeviceModel> device) {
+    const std::lock_guard lock(m_jigMutex);
+    m_jig->SetDevice(std::move(device));
+}
+
+void SimulatedAudioHost::SetPreset(sim::Preset preset) {
+    const std::lock_guard lock(m_jigMutex);
+    m_presetName = preset.name;
+    if (m_activeInputs + m_activeOutputs == 0) {
+        const double rate = m_jig->SampleRate();
+        m_jig = std::make_unique<sim::JigModel>(std::move(preset.device), preset.jig, rate);
+        return;
+    }
+    // Streams run: the jig stays in step and only what hangs on it changes.
+    m_jig->SetDevice(std::move(preset.device));
+    m_jig->SetOptions(preset.jig);
+}
+
+std::string SimulatedAudioHost::PresetName() const {
+    const std::lock_guard lock(m_jigMutex);
+    return m_presetName;
+}
+
+std::complex<double> SimulatedAudioHost::Transfer(double f) const {
+    const std::lock_guard lock(m_jigMutex);
+    return m_jig->Transfer(f);
+}
+
+} // namespace kivo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "AudioHost.h"
+#include "platform/VirtualScheduler.h"
+#include "sim/JigModel.h"
+#include "sim/Preset.h"
+
+#include <memory>
+#include <mutex>
+
+namespace kivo {
+
+// An audio host with a jig built in: it lists the real devices of the library it wraps (if
+// any), then "Line (Simulated Jig)" with two inputs and "Speakers (Simulated Jig)" with one
+// output. Streams on those two devices play the program's output into a model of the jig and
+// a device under test and return its channels A and B. Streams on the real devices go to the
+// wrapped library.
+//
+// With a scheduler the simulated streams deliver their blocks in lockstep with the virtual
+// clock on the scheduler's thread, deterministic and as fast as the computation allows;
+// without one each stream runs on its own thread paced in real time.
+class SimulatedAudioHost final : public AudioHost {
+public:
+    static constexpr const char* kInputName = "Line (Simulated Jig)";
+    static constexpr const char* kOutputName = "Speakers (Simulated Jig)";
+    static constexpr int kSimulationError = -19999;
+
+    SimulatedAudioHost(std::unique_ptr<AudioHost> inner, sim::Preset preset,
+                       VirtualScheduler* scheduler);
+    ~SimulatedAudioHost() override;
+
+    int Initialize() override;
+    int Terminate() override;
+    bool IsInitialized() const override { return m_initialized; }
+    int DeviceCount() const override;
+    AudioDeviceInfo DeviceInfo(int device) const override;
+    int DefaultInputDevice() const override;
+    int DefaultOutputDevice() const override;
+    std::unique_ptr<AudioStream> OpenStream(const StreamParameters& parameters,
+                                            AudioCallback& callback, int& error) override;
+    std::string ErrorText(int error) const override;
+
+    int SimulatedInputDevice() const;
+    int SimulatedOutputDevice() const;
+    // Puts another device on the simulated test leads; safe while streams run.
+    void ConnectDevice(std::unique_ptr<sim::DeviceModel> device);
+    void SetPreset(sim::Preset preset);
+    std::string PresetName() const;
+    // The transfer A/B of what is connected now, for tests that compare with the truth.
+    std::complex<double> Transfer(double f) const;
+
+private:
+    class Stream;
+    friend class Stream;
+
+    void StreamStarted(const StreamParameters& parameters);
+    void StreamStopped(const StreamParameters& parameters);
+    void Capture(float* input, std::size_t frames);
+    void Play(const float* output, std::size_t frames);
+
+    std::unique_ptr<AudioHost> m_inner;
+    VirtualScheduler* m_scheduler;
+    bool m_initialized = false;
+    std::string m_presetName;
+    mutable std::mutex m_jigMutex; // the stream threads and the UI thread share the jig
+    std::unique_ptr<sim::JigModel> m_jig;
+    int m_activeInputs = 0;
+    int m_activeOutputs = 0;
+};
+
+} // namespace kivo

@@ -1,0 +1,215 @@
+#include "JigModel.h"
+
+#include "display/pure/RealFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kivo::sim {
+namespace {
+
+constexpr std::size_t kPartition = 512;
+// Long enough for every device here: the slowest decay, a 10000 uF capacitor behind the
+// reference resistor, has a time constant of 20 ms, and the kernel spans 0.74 s.
+constexpr std::size_t kKernelLength = 32768;
+constexpr std::size_t kRingFrames = std::size_t{1} << 20;
+// The sampled response of a device that is not band-limited rings for a few samples before
+// its impulse. The kernel is delayed by this much, and channel B with it, so that the ringing
+// is kept instead of wrapping to the far end of the kernel.
+constexpr std::size_t kPreDelay = 64;
+constexpr double kDcTimeConstant = 0.2;
+constexpr double kRmsTimeConstant = 0.3;
+
+} // namespace
+
+JigModel::JigModel(std::unique_ptr<DeviceModel> device, JigOptions options, double sampleRate)
+    : m_device(std::move(device))
+    , m_options(options)
+    , m_sampleRate(sampleRate)
+    , m_convolver(kPartition, kKernelLength)
+    , m_response(kPartition)
+    , m_delayedB(kPreDelay, 0.0)
+    , m_kernel(kKernelLength)
+    , m_ring(2 * kRingFrames, 0.0f)
+    , m_noiseState(options.noiseSeed == 0 ? 1 : options.noiseSeed) {
+    m_pending.reserve(kPartition);
+    RebuildKernel();
+    Reset();
+}
+
+void JigModel::SetDevice(std::unique_ptr<DeviceModel> device) {
+    m_device = std::move(device);
+    RebuildKernel();
+}
+
+void JigModel::SetOptions(const JigOptions& options) {
+    const int latency = m_options.latencyFrames;
+    m_options = options;
+    m_options.latencyFrames = latency;
+    m_noiseState = options.noiseSeed == 0 ? 1 : options.noiseSeed;
+    m_spareValid = false;
+    RebuildKernel();
+}
+
+void JigModel::SetSampleRate(double sampleRate) {
+    if (sampleRate != m_sampleRate) {
+        m_sampleRate = sampleRate;
+        RebuildKernel();
+    }
+}
+
+void JigModel::Reset() {
+    std::fill(m_ring.begin(), m_ring.end(), 0.0f);
+    m_readPosition = 0;
+    m_writePosition = LatencyStart();
+    m_pending.clear();
+    std::fill(m_delayedB.begin(), m_delayedB.end(), 0.0);
+}
+
+std::uint64_t JigModel::LatencyStart() const {
+    // The answers come out of the convolution kPreDelay samples late.
+    const auto latency = static_cast<std::uint64_t>(std::max(m_options.latencyFrames, 0));
+    return latency > kPreDelay ? latency - kPreDelay : 0;
+}
+
+void JigModel::AlignInputToOutput() {
+    const std::uint64_t start = LatencyStart();
+    m_readPosition = m_writePosition > start ? m_writePosition - start : 0;
+}
+
+void JigModel::AlignOutputToInput() {
+    const std::uint64_t target = m_readPosition + LatencyStart();
+    while (m_writePosition < target) {
+        Write(0.0f, 0.0f);
+    }
+}
+
+std::complex<double> JigModel::Transfer(double f) const {
+    const std::complex<double> z = m_device->Impedance(f) + m_options.leadResistance;
+    return (z - m_options.senseResistance) / (z + m_options.senseResistance);
+}
+
+void JigModel::RebuildKernel() {
+    // Sample the transfer function on the kernel's grid and transform back. An inductive
+    // device leaves an imaginary part at half the sample rate, which no real sampled system
+    // has: it would wrap a slowly decaying tail around the kernel. The imaginary part is
+    // therefore faded out above 0.8 of the Nyquist frequency, as the converters' filters do;
+    // below that the kernel is the device itself.
+    const std::size_t n = kKernelLength;
+    const double nyquist = m_sampleRate / 2;
+    const double fadeStart = 0.8 * nyquist;
+    std::vector<double>& spectrum = m_kernel;
+    for (std::size_t k = 0; k <= n / 2; ++k) {
+        const double f = static_cast<double>(k) * m_sampleRate / static_cast<double>(n);
+        std::complex<double> h = Transfer(f) / static_cast<double>(n);
+        if (f > fadeStart) {
+            const double x = (f - fadeStart) / (nyquist - fadeStart);
+            h.imag(h.imag() * 0.5 * (1 + std::cos(std::numbers::pi * x)));
+        }
+        spectrum[k] = h.real();
+        if (k != 0 && k != n / 2) {
+            spectrum[n - k] = h.imag();
+        }
+    }
+    InverseRealFft(spectrum.data(), n);
+    std::rotate(spectrum.begin(), spectrum.end() - kPreDelay, spectrum.end());
+    m_convolver.SetKernel(spectrum);
+}
+
+void JigModel::Write(float a, float b) {
+    // An answer for a frame that was already read as silence comes too late and is dropped,
+    // so that every later answer still lands on its own frame.
+    if (m_writePosition >= m_readPosition) {
+        const std::size_t slot = static_cast<std::size_t>(m_writePosition % kRingFrames);
+        m_ring[2 * slot] = a;
+        m_ring[2 * slot + 1] = b;
+    }
+    ++m_writePosition;
+    // Nobody reads: keep the newest answers and let the oldest go.
+    if (m_writePosition > m_readPosition && m_writePosition - m_readPosition > kRingFrames) {
+        m_readPosition = m_writePosition - kRingFrames;
+    }
+}
+
+void JigModel::Play(const float* output, std::size_t frames) {
+    const double channelBPerUnit = m_options.outputVoltsPerUnit / m_options.inputVoltsPerUnit;
+    for (std::size_t i = 0; i < frames; ++i) {
+        m_pending.push_back(static_cast<double>(output[i]) * channelBPerUnit);
+        if (m_pending.size() == kPartition) {
+            ProcessPartition();
+        }
+    }
+}
+
+void JigModel::ProcessPartition() {
+    // The drive as the device sees it, slowly averaged, decides its operating point.
+    double sum = 0.0;
+    double sumSquares = 0.0;
+    for (const double b : m_pending) {
+        const double volts = b * m_options.inputVoltsPerUnit;
+        sum += volts;
+        sumSquares += volts * volts;
+    }
+    const double duration = static_cast<double>(kPartition) / m_sampleRate;
+    const auto follow = [duration](double& state, double target, double timeConstant) {
+        state += (target - state) * (1.0 - std::exp(-duration / timeConstant));
+    };
+    follow(m_dcVolts, sum / static_cast<double>(kPartition), kDcTimeConstant);
+    follow(m_meanSquare, sumSquares / static_cast<double>(kPartition), kRmsTimeConstant);
+    const double acVolts = std::sqrt(std::max(m_meanSquare - m_dcVolts * m_dcVolts, 0.0));
+    if (m_device->Update(OperatingPoint{m_dcVolts, acVolts, duration},
+                         m_options.senseResistance + m_options.leadResistance)) {
+        RebuildKernel();
+    }
+
+    m_convolver.Process(m_pending.data(), m_response.data());
+    const double gainA = 1.0 + m_options.gainMismatch;
+    for (std::size_t i = 0; i < kPartition; ++i) {
+        const double b = i < kPreDelay ? m_delayedB[i] : m_pending[i - kPreDelay];
+        Write(static_cast<float>(gainA * m_response[i]), static_cast<float>(b));
+    }
+    std::copy(m_pending.end() - static_cast<long>(kPreDelay), m_pending.end(), m_delayedB.begin());
+    m_pending.clear();
+}
+
+double JigModel::NextGaussian() {
+    if (m_spareValid) {
+        m_spareValid = false;
+        return m_spare;
+    }
+    const auto uniform = [this] {
+        // xorshift64*: fast, deterministic for a given seed, good enough for noise.
+        m_noiseState ^= m_noiseState >> 12;
+        m_noiseState ^= m_noiseState << 25;
+        m_noiseState ^= m_noiseState >> 27;
+        const std::uint64_t value = m_noiseState * 2685821657736338717ULL;
+        return (static_cast<double>(value >> 11) + 0.5) * 0x1.0p-53;
+    };
+    const double radius = std::sqrt(-2.0 * std::log(uniform()));
+    const double angle = 2 * std::numbers::pi * uniform();
+    m_spare = radius * std::sin(angle);
+    m_spareValid = true;
+    return radius * std::cos(angle);
+}
+
+void JigModel::Capture(float* input, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) {
+        float a = 0.0f;
+        float b = 0.0f;
+        if (m_readPosition < m_writePosition) {
+            const std::size_t slot = static_cast<std::size_t>(m_readPosition % kRingFrames);
+            a = m_ring[2 * slot];
+            b = m_ring[2 * slot + 1];
+        }
+        ++m_readPosition;
+        if (m_options.noiseRms > 0) {
+            a += static_cast<float>(m_options.noiseRms * NextGaussian());
+            b += static_cast<float>(m_options.noiseRms * NextGaussian());
+        }
+        input[2 * i] = a;
+        input[2 * i + 1] = b;
+    }
+}
+
+} // namespace kivo::sim

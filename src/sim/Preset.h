@@ -1,0 +1,52 @@
+#pragma once
+
+#include "DeviceModel.h"
+#include "JigModel.h"
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kivo::sim {
+
+class PresetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A simulated bench: the device on the test leads and the jig it hangs on.
+struct Preset {
+    std::string name;
+    std::unique_ptr<DeviceModel> device;
+    JigOptions jig;
+};
+
+// Reads a preset of the form
+//
+//   { "name": "6.5-inch woofer",
+//     "device": { "type": "driver", "Re": 5.6, "Fs": 45.4, "Qms": 4.1, "Qes": 0.43,
+//                 "Le": 0.62, "Mms": 14.2, "pistonDiameter": 130 },
+//     "jig": { "noise": 1e-6, "gainMismatch": 0.0, "leadResistance": 0.0 } }
+//
+// Device types and their fields (units in brackets):
+//   driver     Re [ohm], Fs [Hz], Qms, Qes, and either Le [mH] or all of Kr, Xr, Ki, Xi;
+//              optional Mms [g], Sd [m^2] or pistonDiameter [mm], BL and Kms (lists of
+//              relative polynomial coefficients in x [mm]), thermalResistance [degC/W],
+//              thermalTimeConstant [s], frictionFsShift, frictionQmsFactor,
+//              frictionReferenceVolts [V rms]
+//   resistor   R [ohm]
+//   inductor   L [mH], R [ohm]
+//   capacitor  C [uF], ESR [ohm]
+//   open, short
+// Jig fields: noise [captured units rms], gainMismatch, leadResistance [ohm],
+// latencyFrames, seed. Unknown fields are errors, so that a misspelt name is not ignored.
+// Throws PresetError with a message that names the file and the problem.
+Preset LoadPreset(const std::filesystem::path& path);
+Preset ParsePreset(std::string_view json, const std::string& origin);
+
+// The bench used when no preset is given: an 8.2-ohm resistor on an ideal jig.
+Preset DefaultPreset();
+
+} // namespace kivo::sim
