@@ -32,19 +32,33 @@ stop_jack() {
 }
 trap stop_jack EXIT
 jackd --no-realtime -d dummy -r 44100 -p 1024 > "$KIVO_BUILD/jackd.log" 2>&1 &
-jack_pids+=($!)
+jack_server=$!
+jack_pids+=("$jack_server")
 for _ in $(seq 50); do
     jack_lsp > /dev/null 2>&1 && break
     sleep 0.2
 done
-"$KIVO_BUILD/bin/kivo-virtual-jig" --preset "$KIVO_ROOT/presets/resistor-8r2.json" \
-    > "$KIVO_BUILD/virtual-jig.log" 2>&1 &
-jack_pids=("$!" "${jack_pids[@]}")
-for _ in $(seq 50); do
-    jack_lsp 2>/dev/null | grep -q "USB AUDIO  CODEC:capture_2" && break
-    sleep 0.2
-done
-(cd "$KIVO_BUILD" && KIVO_JACK_E2E=1 ctest --output-on-failure --no-tests=error --timeout 600)
+# Puts the preset on the virtual jig's leads, replacing the jig that ran before.
+start_virtual_jig() {
+    if [ -n "${jig_pid:-}" ]; then
+        kill "$jig_pid" 2>/dev/null || true
+        wait "$jig_pid" 2>/dev/null || true
+    fi
+    "$KIVO_BUILD/bin/kivo-virtual-jig" --preset "$KIVO_ROOT/presets/$1.json" \
+        >> "$KIVO_BUILD/virtual-jig.log" 2>&1 &
+    jig_pid=$!
+    jack_pids=("$jig_pid" "$jack_server")
+    for _ in $(seq 50); do
+        jack_lsp 2>/dev/null | grep -q "USB AUDIO  CODEC:capture_2" && break
+        sleep 0.2
+    done
+}
+start_virtual_jig resistor-8r2
+(cd "$KIVO_BUILD" && KIVO_JACK_E2E=resistor-8r2 \
+    ctest --output-on-failure --no-tests=error --timeout 600)
+start_virtual_jig woofer-6.5
+(cd "$KIVO_BUILD" && KIVO_JACK_E2E=woofer-6.5 \
+    ctest --output-on-failure --no-tests=error --timeout 600 -R "JackEndToEndTest.ADriver")
 stop_jack
 
 if [ "${KIVO_QUICK:-0}" != "1" ]; then

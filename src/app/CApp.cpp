@@ -1,8 +1,8 @@
 #include "CApp.h"
 
-#include "AppTexts.h"
-#include "CommandIds.h"
 #include "MeasurementDefaults.h"
+#include "app/state/AppTexts.h"
+#include "app/state/CommandIds.h"
 #include "audio/AudioEngine.h"
 #include "audio/SimulatedAudioHost.h"
 
@@ -38,13 +38,22 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
     , m_instrument(m_state, m_view, ui, loop, *m_engine)
     , m_rules(m_state)
     , m_modes(*this)
-    , m_displayToggles(m_state, m_view, m_ui) {
+    , m_displayToggles(m_state, m_view, m_ui)
+    , m_memories(m_document, m_state, m_view, m_ui)
+    , m_sweep(MeasurementContext{m_state, m_view, m_ui, m_document, *m_engine, m_computation,
+                                 m_leads, m_commands, *this})
+    , m_freeAir(MeasurementContext{m_state, m_view, m_ui, m_document, *m_engine, m_computation,
+                                   m_leads, m_commands, *this},
+                m_sweep)
+    , m_exchange(m_state, m_view, m_ui, m_document, m_freeAir,
+                 [this] { return DefaultPlotPoints(m_state, m_document); }) {
     m_state.generatorFrequency = 300.0;
     m_state.inputScale = 1.0;
     m_state.secondaryInputScale = 1.0;
     ApplyStartupValues(m_state);
     m_settingsError = m_properties.LoadAtStartup();
     RegisterCommands();
+    m_instrument.SetCompletionChain([this] { RunCompletionChain(); });
     m_loop.SetWakeHandler([this] { m_instrument.OnWake(); });
     m_loop.SetTimerHandler([this](int id) { m_instrument.OnTimer(id); });
 }
@@ -53,9 +62,15 @@ CApp::~CApp() = default;
 
 void CApp::RegisterCommands() {
     m_commands.SetRules([this](int id, CommandUi& ui) { return m_rules.Apply(id, ui); });
+    m_rules.SetWorkbenchFsSource([this] { return m_document.Workbench().Parameters().Fs; });
     m_modes.Register(m_commands);
     m_displayToggles.Register(m_commands);
     m_instrument.Register(m_commands);
+    m_memories.Register(m_commands);
+    m_sweep.Register(m_commands);
+    m_freeAir.Register(m_commands);
+    m_exchange.Register(m_commands);
+    m_commands.Register(cmd::FileNew, [this] { NewDocument(); });
     m_commands.Register(cmd::RestoreDefaults, [this] { RestoreDefaultSettings(); });
     m_commands.Register(cmd::AudioDeviceSelection,
                         [this] { m_hardware.InitializeAudioHardware(); });
@@ -67,6 +82,7 @@ void CApp::InitInstance() {
         m_ui.ShowMessage(*m_settingsError + "\nThe program runs on its default settings.",
                          MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
     }
+    NewDocument();
     m_engine->Capture().FillCaptureArrays(0.0);
     InitializeMeasurementDefaults(m_state);
     m_state.mode = AnalyzerMode::ImpedanceAnalyzer;
@@ -94,6 +110,50 @@ std::optional<std::string> CApp::ExitInstance() {
                          MessageIcon::Error, DialogAnswer::Ok);
     }
     return error;
+}
+
+bool CApp::IsBusy() const {
+    const PendingMeasurements& p = m_state.pending;
+    return m_state.procedureBusy.load() || p.freeAir || p.vas || p.testLeadsCalibration ||
+           p.impedanceCalibrationInProgress || p.resistor || p.inductor || p.capacitor ||
+           p.rubAndBuzzReference || p.rubAndBuzzUnit;
+}
+
+void CApp::NewDocument() {
+    m_document.NewDocument();
+    m_engine->Capture().ZeroScopeRing(0);
+    m_view.cursorSlot = ViewState::kNoCursorSlot;
+    m_ui.RequestRepaint(true);
+}
+
+void CApp::RunCompletionChain() {
+    if (m_state.procedureBusy.load()) {
+        m_sweep.Finish();
+    }
+    if (m_state.pending.freeAir) {
+        m_freeAir.Finish();
+    }
+}
+
+void CApp::StopGenerator() {
+    m_instrument.StopGenerator();
+    m_state.generatorOn = false;
+}
+
+void CApp::EnterImpedanceAnalyzerMode() {
+    m_modes.EnterImpedanceAnalyzer();
+}
+
+void CApp::ClearAnalysisBuffers() {
+    m_instrument.ClearAnalysisBuffers();
+}
+
+void CApp::StartSweepAcquisition() {
+    m_instrument.StartSweepAcquisition();
+}
+
+void CApp::KillSweepWatchdog() {
+    m_loop.KillTimer(InstrumentControl::kSweepWatchdogTimer);
 }
 
 } // namespace kivo

@@ -4,11 +4,19 @@
 #include "CProperties.h"
 #include "CommandUiRules.h"
 #include "DisplayToggles.h"
+#include "ImpedanceExchange.h"
 #include "InstrumentControl.h"
 #include "ModeCommands.h"
 #include "app/state/AppState.h"
+#include "app/state/TestLeadCorrection.h"
 #include "app/state/ViewState.h"
 #include "audio/AudioHost.h"
+#include "data/CAppDoc.h"
+#include "data/MemoryCommands.h"
+#include "display/pure/ImpedanceComputation.h"
+#include "measure/FreeAirParameters.h"
+#include "measure/ImpedanceSweep.h"
+#include "measure/MeasurementContext.h"
 #include "platform/CommandTable.h"
 #include "platform/EventLoop.h"
 #include "platform/UiHost.h"
@@ -41,27 +49,30 @@ struct AudioSetup {
     std::uint32_t noiseSeed = 0;
 };
 
-// The application object: owns the instrument state, the settings store and the command table,
-// and registers every command with its handler and update handler. The Qt program and the
-// command line are two front ends over the same CApp. UI thread only.
-class CApp {
+// The application object: owns the instrument state, the document, the audio engine, the
+// settings store and the command table, and registers every command with its handler and
+// update handler. The Qt program and the command line are two front ends over the same CApp.
+// UI thread only.
+class CApp final : private InstrumentOperations {
 public:
     // Builds the state and reads the settings file (a missing one is created from the
-    // defaults). The user interface must outlive the application object.
+    // defaults). The user interface and the loop must outlive the application object.
     CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, AudioSetup audio = {});
-    ~CApp();
+    ~CApp() override;
     CApp(const CApp&) = delete;
     CApp& operator=(const CApp&) = delete;
 
-    // Start-up: measurement defaults, impedance mode and its bars, then the search for the jig.
+    // Start-up: a new document, the measurement defaults, the impedance mode and its bars, then
+    // the search for the jig.
     void InitInstance();
-    // Shut-down: stops the input and writes the settings back. Returns an error text when the
-    // settings could not be written (it has also been shown to the user).
+    // Shut-down: stops the input and the library and writes the settings back. Returns an error
+    // text when the settings could not be written (it has also been shown to the user).
     std::optional<std::string> ExitInstance();
 
     AppState& State() { return m_state; }
     const AppState& State() const { return m_state; }
     ViewState& View() { return m_view; }
+    CAppDoc& Document() { return m_document; }
     CommandTable& Commands() { return m_commands; }
     CProperties& Properties() { return m_properties; }
     UiHost& Ui() { return m_ui; }
@@ -71,17 +82,36 @@ public:
     AudioEngine& Engine() { return *m_engine; }
     AudioHardware& Hardware() { return m_hardware; }
     SimulatedAudioHost& Simulator() { return *m_simulator; }
+    TestLeadCorrection& TestLeads() { return m_leads; }
+    ImpedanceSweep& Sweep() { return m_sweep; }
+    FreeAirParameters& FreeAir() { return m_freeAir; }
+    ImpedanceExchange& Exchange() { return m_exchange; }
 
+    // Whether a procedure or a pending measurement still owns the instrument.
+    bool IsBusy() const;
+
+    void NewDocument();
     void RestoreDefaultSettings();
 
 private:
     void RegisterCommands();
+    // After an acquisition: the impedance completion, then the pending evaluations in order.
+    void RunCompletionChain();
+
+    void StopGenerator() override;
+    void EnterImpedanceAnalyzerMode() override;
+    void ClearAnalysisBuffers() override;
+    void StartSweepAcquisition() override;
+    void KillSweepWatchdog() override;
 
     UiHost& m_ui;
     EventLoop& m_loop;
     AppState m_state;
     ViewState m_view;
     CProperties m_properties;
+    CAppDoc m_document;
+    TestLeadCorrection m_leads;
+    ImpedanceComputation m_computation;
     SimulatedAudioHost* m_simulator;
     std::unique_ptr<AudioEngine> m_engine;
     AudioHardware m_hardware;
@@ -90,6 +120,10 @@ private:
     CommandUiRules m_rules;
     ModeCommands m_modes;
     DisplayToggles m_displayToggles;
+    MemoryCommands m_memories;
+    ImpedanceSweep m_sweep;
+    FreeAirParameters m_freeAir;
+    ImpedanceExchange m_exchange;
     std::optional<std::string> m_settingsError;
 };
 

@@ -1,7 +1,7 @@
 #include "CommandUiRules.h"
 
-#include "CommandIds.h"
 #include "app/state/AppState.h"
+#include "app/state/CommandIds.h"
 
 namespace kivo {
 namespace {

@@ -1,7 +1,7 @@
 #include "DisplayToggles.h"
 
-#include "CommandIds.h"
 #include "app/state/AppState.h"
+#include "app/state/CommandIds.h"
 #include "app/state/ViewState.h"
 #include "platform/CommandTable.h"
 #include "platform/UiHost.h"

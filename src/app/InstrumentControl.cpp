@@ -1,9 +1,9 @@
 #include "InstrumentControl.h"
 
 #include "AudioTexts.h"
-#include "CommandIds.h"
-#include "MeasurementDefaults.h"
 #include "app/state/AppState.h"
+#include "app/state/CommandIds.h"
+#include "app/state/Levels.h"
 #include "app/state/ViewState.h"
 #include "audio/AudioEngine.h"
 #include "platform/CommandTable.h"

@@ -10,7 +10,4 @@ struct AppState;
 // UI thread, with no stream open.
 void InitializeMeasurementDefaults(AppState& state);
 
-// 10^(level / 20) x dbuReference / outputCalibration: the digital amplitude of a level in dBu.
-double DbuToFullScale(double levelDbu, double outputCalibration);
-
 } // namespace kivo

@@ -1,7 +1,7 @@
 #include "ModeCommands.h"
 
 #include "CApp.h"
-#include "CommandIds.h"
+#include "app/state/CommandIds.h"
 
 namespace kivo {
 

@@ -1,6 +1,6 @@
-#include "AppTexts.h"
 #include "CApp.h"
 #include "MeasurementDefaults.h"
+#include "app/state/AppTexts.h"
 
 namespace kivo {
 
@@ -23,12 +23,17 @@ void CApp::RestoreDefaultSettings() {
     // Emptied names make the device selection choose again.
     st.inputDeviceName.clear();
     st.outputDeviceName.clear();
+    CDocZ& workbench = m_document.Workbench();
     st.testLeadResistance = st.defaultTestLeadResistance;
+    workbench.content.testLeadResistance = st.testLeadResistance;
+    m_leads.Zero();
     st.testLeadsFileExists = false;
     st.metricUnits = false;
     st.metricVolumes = false;
+    workbench.content.metricUnits = 0;
     st.skipConnectDialog = true;
     st.vasMethod = 1;
+    workbench.content.vasMethod = 1;
     st.logImpedanceScale = true;
     st.zMinFrequency = 5.0;
     st.zMaxFrequency = 20000.0;
@@ -49,6 +54,7 @@ void CApp::RestoreDefaultSettings() {
     st.rnbSkipConnectDialog = false;
     st.mode = AnalyzerMode::ImpedanceAnalyzer;
     InitializeMeasurementDefaults(st);
+    m_document.RestorePlotDefaults();
     // Taken after the measurement defaults, which set the default factor.
     st.primaryCalibrationFactor = st.defaultPrimaryCalibrationFactor;
 

@@ -1,9 +1,22 @@
 #include "PortAudioHost.h"
 
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
 #include <portaudio.h>
 
 namespace kivo {
 namespace {
+
+// While the library looks for devices, ALSA and JACK report every configuration they cannot
+// open on standard error; none of it concerns the user of this program.
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+void IgnoreJackMessage(const char*) {}
+
+void QuietLibraryDiagnostics() {
+    snd_lib_error_set_handler(&IgnoreAlsaMessage);
+    jack_set_error_function(&IgnoreJackMessage);
+    jack_set_info_function(&IgnoreJackMessage);
+}
 
 int Trampoline(const void* input, void* output, unsigned long frames,
                const PaStreamCallbackTimeInfo* /*time*/, PaStreamCallbackFlags /*flags*/,
@@ -53,6 +66,7 @@ PortAudioHost::~PortAudioHost() {
 }
 
 int PortAudioHost::Initialize() {
+    QuietLibraryDiagnostics();
     const PaError error = Pa_Initialize();
     m_initialized = error == paNoError;
     return error;

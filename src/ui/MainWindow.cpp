@@ -1,9 +1,10 @@
 #include "MainWindow.h"
 
-#include "app/AppTexts.h"
+#include "WorkbenchView.h"
 #include "app/CApp.h"
 #include "app/CommandCatalog.h"
-#include "app/CommandIds.h"
+#include "app/state/AppTexts.h"
+#include "app/state/CommandIds.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -45,9 +46,7 @@ MainWindow::MainWindow(CApp& app)
     }
     m_app.Commands().Register(cmd::AppExit, [this] { close(); });
 
-    m_view = new QWidget(this);
-    m_view->setObjectName(QStringLiteral("view"));
-    m_view->setAutoFillBackground(true);
+    m_view = new WorkbenchView(m_app, this);
     setCentralWidget(m_view);
 
     BuildMenus();
@@ -227,7 +226,7 @@ void MainWindow::RefreshBar(DialogBar /*bar*/) {
 }
 
 void MainWindow::RepaintView() {
-    m_view->update();
+    m_view->Refresh();
 }
 
 void MainWindow::StoreGeometry() {

@@ -14,6 +14,7 @@ class QToolBar;
 namespace kivo {
 
 class CApp;
+class WorkbenchView;
 struct MenuItem;
 
 // The main window: menus, toolbar and accelerators built from the command catalogue and the
@@ -33,6 +34,7 @@ public:
     void RefreshBar(DialogBar bar);
     bool IsBarVisible(DialogBar bar) const;
     void RepaintView();
+    WorkbenchView* View() const { return m_view; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,7 +58,7 @@ private:
     QToolBar* m_toolbar = nullptr;
     QLabel* m_messagePane = nullptr;
     QLabel* m_displayStatusPane = nullptr;
-    QWidget* m_view = nullptr;
+    WorkbenchView* m_view = nullptr;
     std::map<DialogBar, bool> m_barVisible;
 };
 

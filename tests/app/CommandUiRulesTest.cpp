@@ -1,6 +1,6 @@
 #include "app/CommandUiRules.h"
-#include "app/CommandIds.h"
 #include "app/state/AppState.h"
+#include "app/state/CommandIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/CommandIds.h"
+#include "app/state/CommandIds.h"
 #include "support/HeadlessApp.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/AppTexts.h"
-#include "app/CommandIds.h"
 #include "app/SettingsKeys.h"
+#include "app/state/AppTexts.h"
+#include "app/state/CommandIds.h"
 #include "platform/CIniFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeadlessApp.h"

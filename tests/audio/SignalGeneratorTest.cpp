@@ -1,6 +1,6 @@
 #include "audio/SignalGenerator.h"
-#include "app/MeasurementDefaults.h"
 #include "app/state/AppState.h"
+#include "app/state/Levels.h"
 #include "display/pure/RealFft.h"
 
 #include <gtest/gtest.h>

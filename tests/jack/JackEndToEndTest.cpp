@@ -1,13 +1,16 @@
 // The real audio path: PortAudio's JACK host, a JACK server with its dummy driver, and
-// kivo-virtual-jig registered as "USB AUDIO  CODEC" with an 8.2-ohm resistor on its leads.
-// test.sh starts both and sets KIVO_JACK_E2E=1; without it these tests are skipped.
+// kivo-virtual-jig registered as "USB AUDIO  CODEC". test.sh starts both and names the preset on
+// the virtual jig's leads in KIVO_JACK_E2E ("resistor-8r2" or "woofer-6.5"); each test runs with
+// its own preset and is skipped otherwise.
 #include "app/CApp.h"
-#include "app/CommandIds.h"
+#include "app/state/CommandIds.h"
 #include "audio/AudioEngine.h"
 #include "audio/PortAudioHost.h"
 #include "display/pure/RealFft.h"
 #include "platform/PosixEventLoop.h"
 #include "platform/ScriptedUiHost.h"
+#include "platform/VirtualEventLoop.h"
+#include "sim/Preset.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +25,25 @@ namespace {
 
 using std::chrono::milliseconds;
 
-bool JackAvailable() {
+bool JigHolds(const std::string& preset) {
     const char* flag = std::getenv("KIVO_JACK_E2E");
-    return flag != nullptr && std::string(flag) == "1";
+    return flag != nullptr && preset == flag;
 }
+
+struct JackBench {
+    JackBench() {
+        AudioSetup setup;
+        setup.library = std::make_unique<PortAudioHost>();
+        setup.noiseSeed = 1;
+        app = std::make_unique<CApp>(ui, loop, dir / "kivo-la.ini", std::move(setup));
+        app->InitInstance();
+    }
+
+    test::TempDir dir;
+    ScriptedUiHost ui;
+    PosixEventLoop loop;
+    std::unique_ptr<CApp> app;
+};
 
 // The lag that best aligns the captured channel B with the sweep the generator played: capture
 // frame c holds output sample c + 3 x 8192 - roundTrip.
@@ -59,17 +77,13 @@ long RoundTripFrames(const double* captureB, const double* sweep) {
 }
 
 TEST(JackEndToEndTest, AFullDuplexSweepThroughTheVirtualJigCapturesTheResistor) {
-    if (!JackAvailable()) {
-        GTEST_SKIP() << "needs the JACK server and kivo-virtual-jig (test.sh starts them)";
+    if (!JigHolds("resistor-8r2")) {
+        GTEST_SKIP() << "needs the JACK server and kivo-virtual-jig with resistor-8r2.json";
     }
-    test::TempDir dir;
-    ScriptedUiHost ui;
-    PosixEventLoop loop;
-    AudioSetup setup;
-    setup.library = std::make_unique<PortAudioHost>();
-    setup.noiseSeed = 1;
-    CApp app(ui, loop, dir / "kivo-la.ini", std::move(setup));
-    app.InitInstance();
+    JackBench bench;
+    CApp& app = *bench.app;
+    ScriptedUiHost& ui = bench.ui;
+    PosixEventLoop& loop = bench.loop;
     ASSERT_TRUE(ui.Messages().empty()) << ui.Messages().front().text;
     const AppState& st = app.State();
     ASSERT_TRUE(st.hardwareReady);
@@ -99,6 +113,42 @@ TEST(JackEndToEndTest, AFullDuplexSweepThroughTheVirtualJigCapturesTheResistor) 
     // Within these bounds the analysis window holds the whole sweep.
     EXPECT_GE(roundTrip, 24062);
     EXPECT_LE(roundTrip, 28750);
+}
+
+TEST(JackEndToEndTest, ADriverMeasuresAsOnTheSimulatedJig) {
+    if (!JigHolds("woofer-6.5")) {
+        GTEST_SKIP() << "needs the JACK server and kivo-virtual-jig with woofer-6.5.json";
+    }
+    JackBench bench;
+    ASSERT_TRUE(bench.ui.Messages().empty()) << bench.ui.Messages().front().text;
+    bench.app->Commands().Invoke(cmd::FreeAirParameters);
+    ASSERT_TRUE(bench.loop.RunUntil([&] { return !bench.app->IsBusy(); }, milliseconds(15000)));
+    ASSERT_TRUE(bench.ui.Messages().empty()) << bench.ui.Messages().front().text;
+    const DriverParameters jack = bench.app->Document().Workbench().Parameters();
+
+    // The same preset on the simulated jig, in lockstep.
+    test::TempDir dir;
+    ScriptedUiHost ui;
+    VirtualEventLoop loop;
+    AudioSetup setup;
+    setup.forceSimulation = true;
+    setup.lockstep = &loop;
+    setup.noiseSeed = 1;
+    setup.preset = sim::LoadPreset(KIVO_PRESET_DIR "/woofer-6.5.json");
+    CApp simulated(ui, loop, dir / "kivo-la.ini", std::move(setup));
+    simulated.InitInstance();
+    simulated.Commands().Invoke(cmd::FreeAirParameters);
+    ASSERT_TRUE(loop.RunUntil([&] { return !simulated.IsBusy(); }, milliseconds(15000)));
+    const DriverParameters sim = simulated.Document().Workbench().Parameters();
+
+    const std::pair<double, double> values[] = {{jack.Fs, sim.Fs},     {jack.Re, sim.Re},
+                                                {jack.Zmax, sim.Zmax}, {jack.Qms, sim.Qms},
+                                                {jack.Qes, sim.Qes},   {jack.Qts, sim.Qts}};
+    for (const auto& [measured, reference] : values) {
+        EXPECT_NEAR(measured / reference, 1.0, 0.01) << measured << " against " << reference;
+    }
+    std::cout << "through JACK: Fs " << jack.Fs << " Re " << jack.Re << " Zmax " << jack.Zmax
+              << " Qms " << jack.Qms << " Qes " << jack.Qes << " Qts " << jack.Qts << '\n';
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CApp.h"
-#include "app/CommandIds.h"
+#include "app/state/CommandIds.h"
 #include "platform/ScriptedUiHost.h"
 #include "platform/VirtualEventLoop.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 // The simulated jig paced in real time on its own threads, with the real-time event loop: the
 // audio callbacks run concurrently with the UI thread, as with a real device.
 #include "app/CApp.h"
-#include "app/CommandIds.h"
+#include "app/state/CommandIds.h"
 #include "audio/AudioEngine.h"
 #include "platform/PosixEventLoop.h"
 #include "platform/ScriptedUiHost.h"

@@ -1,26 +1,23 @@
 #include "ui/MainWindow.h"
-#include "app/CommandIds.h"
+#include "app/state/CommandIds.h"
 #include "support/TempDir.h"
 #include "ui/QtEventLoop.h"
 #include "ui/QtUiHost.h"
+#include "ui/WorkbenchView.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/CApp.h"
 
 namespace kivo {
 namespace {
-
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
 
 AudioSetup SimulatedJig() {
     AudioSetup setup;
@@ -40,7 +37,6 @@ protected:
     }
     ~MainWindowTest() override { ui.SetWindow(nullptr); }
 
-    QApplication& qapp = Application();
     test::TempDir dir;
     QtEventLoop loop;
     QtUiHost ui;
@@ -86,6 +82,42 @@ TEST_F(MainWindowTest, TheMenuBarHoldsOnlyRegisteredCommands) {
         }
     }
     EXPECT_GT(items, 5);
+}
+
+// The whole free-air measurement from the menu on the simulated jig in real time: the connect
+// prompt answered, the status texts, and the parameters in the Workbench table.
+TEST(MainWindowMeasurement, FreeAirParametersFromTheMenu) {
+    test::TempDir dir;
+    QtEventLoop loop;
+    QtUiHost ui;
+    AudioSetup audio = SimulatedJig();
+    audio.preset = sim::LoadPreset(KIVO_PRESET_DIR "/woofer-6.5.json");
+    CApp app(ui, loop, dir / "kivo-la.ini", std::move(audio));
+    MainWindow window(app);
+    ui.SetWindow(&window);
+    app.InitInstance();
+    window.show();
+    window.RefreshCommandStates(); // as the idle update does once the jig is found
+    app.State().skipConnectDialog = false;
+
+    QString prompt;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        prompt = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    window.ActionFor(cmd::FreeAirParameters)->trigger();
+    EXPECT_EQ(prompt.toStdString(), "Connect the driver and click OK.");
+    EXPECT_EQ(window.StatusText().toStdString(), "Please Wait...test procedure in progress.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusText() == "Ready"; }, 20000))
+        << window.StatusText().toStdString() << " blocks " << app.State().sweepBlockCounter.load();
+    const auto number = [&](const char* name) {
+        return window.View()->ValueText(QString::fromLatin1(name)).section(' ', 0, 0).toDouble();
+    };
+    EXPECT_NEAR(number("f(s)"), 45.4, 1.0);
+    EXPECT_NEAR(number("R(e)"), 5.5, 0.2);
+    ui.SetWindow(nullptr);
 }
 
 } // namespace

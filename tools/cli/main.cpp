@@ -1,14 +1,15 @@
-// kivo-la-cli: the instrument without a window, for benches, scripts and tests.
+// kivo-la-cli: the instrument without a window, for production benches, scripts and tests.
+#include "CliSession.h"
+#include "ParameterReport.h"
+#include "ScriptRunner.h"
+#include "Settings.h"
 #include "app/AudioOptions.h"
-#include "app/CApp.h"
-#include "platform/PosixEventLoop.h"
-#include "platform/ScriptedUiHost.h"
+#include "app/state/CommandIds.h"
 #include "platform/SettingsLocation.h"
-#include "platform/VirtualEventLoop.h"
 
 #include <charconv>
+#include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,97 +18,219 @@ namespace {
 constexpr const char* kUsage = R"(Usage: kivo-la-cli [OPTIONS] COMMAND [ARGUMENTS]
 
 Commands:
-  info                 print the state after start-up
+  sweep [--free-air] [--level DBU] [--json] [--export OUT.txt|OUT.zma] [--clio OUT.txt]
+                       measure: an impedance sweep (command 1291), or with --free-air the
+                       free-air parameters (command 1338); print the parameters and write the
+                       exports asked for
+  import FILE [--rate HZ] [--json]
+                       import impedance data (command 33200) and print the parameters
+  script FILE|-        run a bench script (line forms below); - reads standard input
   command ID [ID ...]  invoke commands by number, answering OK to every question
+  info                 print the state after start-up
 
 Options:
   --settings FILE      read and write FILE instead of kivo-la.ini
   --simulate [P.json]  use the simulated jig, with the device of preset P.json if given
   --realtime           run the simulated jig in real time instead of as fast as possible
   --help               print this text
+
+Messages the instrument shows go to standard error; the exit status is 0 on success, 1 when
+the measurement or file operation failed, 2 for a usage error.
+
 )";
+
+struct Options {
+    std::filesystem::path settings;
+    bool realtime = false;
+    std::vector<std::string> rest;
+};
+
+bool TakeValue(std::vector<std::string>& args, const std::string& option, std::string& value) {
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (*it == option && std::next(it) != args.end()) {
+            value = *std::next(it);
+            args.erase(it, std::next(it, 2));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TakeFlag(std::vector<std::string>& args, const std::string& flag) {
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (*it == flag) {
+            args.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+int PrintParameters(kivo::cli::CliSession& session, bool json) {
+    const kivo::CDocZ& workbench = session.App().Document().Workbench();
+    std::cout << (json ? kivo::cli::ParametersJson(workbench)
+                       : kivo::cli::ParametersText(workbench));
+    return 0;
+}
+
+int Sweep(kivo::cli::CliSession& session, std::vector<std::string> args) {
+    const bool json = TakeFlag(args, "--json");
+    const bool freeAir = TakeFlag(args, "--free-air");
+    std::string level;
+    std::string exportPath;
+    std::string clioPath;
+    kivo::CApp& app = session.App();
+    if (TakeValue(args, "--level", level)) {
+        double dbu = 0;
+        if (!ParseNumber(level, dbu) || dbu < -80 || dbu > 27) {
+            std::cerr << "kivo-la-cli: --level takes a level from -80 to 27 dBu\n";
+            return 2;
+        }
+        app.State().sweepLevelDbu = dbu;
+    }
+    TakeValue(args, "--export", exportPath);
+    TakeValue(args, "--clio", clioPath);
+    if (!args.empty()) {
+        std::cerr << "kivo-la-cli: unexpected argument " << args.front() << '\n';
+        return 2;
+    }
+    app.Commands().Execute(freeAir ? kivo::cmd::FreeAirParameters : kivo::cmd::ImpedanceSweep);
+    if (!session.RunUntilIdle() || !app.Document().Workbench().used ||
+        !session.Ui().Messages().empty()) {
+        std::cerr << "kivo-la-cli: the measurement did not complete\n";
+        return 1;
+    }
+    if (!exportPath.empty() && !app.Exchange().WriteKivo(exportPath)) {
+        return 1;
+    }
+    if (!clioPath.empty() && !app.Exchange().WriteClio(clioPath)) {
+        return 1;
+    }
+    return PrintParameters(session, json);
+}
+
+int Import(kivo::cli::CliSession& session, std::vector<std::string> args) {
+    const bool json = TakeFlag(args, "--json");
+    std::string rate;
+    if (TakeValue(args, "--rate", rate)) {
+        double hz = 0;
+        if (!ParseNumber(rate, hz) || hz < 8000 || hz > 192000) {
+            std::cerr << "kivo-la-cli: --rate takes a sample rate from 8000 to 192000 Hz\n";
+            return 2;
+        }
+        session.App().State().inputRate = static_cast<int>(hz);
+    }
+    if (args.size() != 1) {
+        std::cerr << "kivo-la-cli: import takes one file\n";
+        return 2;
+    }
+    if (!session.App().Exchange().ImportFile(args.front())) {
+        return 1;
+    }
+    return PrintParameters(session, json);
+}
+
+int Script(kivo::cli::CliSession& session, const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::cerr << "kivo-la-cli: script takes one file, or - for standard input\n";
+        return 2;
+    }
+    if (args.front() == "-") {
+        return kivo::cli::RunScript(session, std::cin, std::cout, std::cerr) ? 0 : 1;
+    }
+    std::ifstream file(args.front());
+    if (!file) {
+        std::cerr << "kivo-la-cli: could not open the script " << args.front() << '\n';
+        return 2;
+    }
+    return kivo::cli::RunScript(session, file, std::cout, std::cerr) ? 0 : 1;
+}
+
+int Commands(kivo::cli::CliSession& session, const std::vector<std::string>& ids) {
+    for (const std::string& text : ids) {
+        int id = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            std::cerr << "kivo-la-cli: not a command number: " << text << '\n';
+            return 2;
+        }
+        if (!session.App().Commands().Invoke(id)) {
+            std::cerr << "kivo-la-cli: command " << id << " is not available now\n";
+            return 1;
+        }
+        session.RunUntilIdle();
+    }
+    std::cout << "status: " << session.Ui().StatusText() << '\n';
+    return 0;
+}
+
+int Info(kivo::cli::CliSession& session) {
+    const kivo::AppState& st = session.App().State();
+    std::cout << "mode: " << static_cast<int>(st.Mode()) << '\n'
+              << "settings: " << session.App().Properties().File().string() << '\n'
+              << "input device: " << st.inputDeviceName << '\n'
+              << "output device: " << st.outputDeviceName << '\n'
+              << "status: " << session.Ui().StatusText() << '\n';
+    return 0;
+}
 
 } // namespace
 
 int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
+        std::cout << kUsage << kivo::cli::kScriptHelp << "\nSettings for \"set\":\n"
+                  << kivo::cli::SettingsHelp();
+        return args.empty() ? 2 : 0;
+    }
     kivo::AudioSetup audio;
     try {
         audio = kivo::AudioSetupFromArguments(args);
     } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
+        std::cerr << "kivo-la-cli: " << error.what() << '\n';
         return 2;
     }
-    std::filesystem::path settings;
-    bool realtime = false;
-    std::vector<std::string> rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help" || args[i] == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        if (args[i] == "--settings" && i + 1 < args.size()) {
-            settings = args[++i];
-        } else if (args[i] == "--realtime") {
-            realtime = true;
-        } else {
-            rest.push_back(args[i]);
-        }
-    }
-    if (rest.empty()) {
+    std::string settings;
+    TakeValue(args, "--settings", settings);
+    const bool realtime = TakeFlag(args, "--realtime");
+    if (args.empty()) {
         std::cerr << kUsage;
         return 2;
     }
-    if (settings.empty()) {
-        settings = kivo::DefaultSettingsPath();
+    const std::string command = args.front();
+    args.erase(args.begin());
+    // An import needs no audio hardware: the search for the jig is left out.
+    if (command == "import") {
+        audio.forceSimulation = true;
+        audio.library.reset();
+    }
+    if (command != "sweep" && command != "import" && command != "script" && command != "command" &&
+        command != "info") {
+        std::cerr << "kivo-la-cli: unknown command " << command << "\n\n" << kUsage;
+        return 2;
     }
 
-    kivo::ScriptedUiHost ui;
-    ui.SetMessageListener([](const kivo::ShownMessage& message) {
-        std::cout << "message: " << message.text << '\n';
-    });
-    // The simulated jig runs in lockstep with a virtual clock unless real time is asked for; a
-    // real jig needs the real clock.
-    kivo::VirtualEventLoop virtualLoop;
-    kivo::PosixEventLoop realLoop;
-    const bool lockstep = audio.forceSimulation && !realtime;
-    kivo::EventLoop& loop = lockstep ? static_cast<kivo::EventLoop&>(virtualLoop)
-                                     : static_cast<kivo::EventLoop&>(realLoop);
-    if (lockstep) {
-        audio.lockstep = &virtualLoop;
-    }
-    kivo::CApp app(ui, loop, settings, std::move(audio));
-    app.InitInstance();
-
+    kivo::cli::CliSession session(settings.empty() ? kivo::DefaultSettingsPath()
+                                                   : std::filesystem::path(settings),
+                                  std::move(audio), realtime);
     int status = 0;
-    if (rest[0] == "info") {
-        const kivo::AppState& st = app.State();
-        std::cout << "mode: " << static_cast<int>(st.Mode()) << '\n'
-                  << "settings: " << app.Properties().File().string() << '\n'
-                  << "input device: " << st.inputDeviceName << '\n'
-                  << "output device: " << st.outputDeviceName << '\n'
-                  << "status: " << ui.StatusText() << '\n';
-    } else if (rest[0] == "command") {
-        for (std::size_t i = 1; i < rest.size(); ++i) {
-            int id = 0;
-            const auto [end, error] =
-                std::from_chars(rest[i].data(), rest[i].data() + rest[i].size(), id);
-            if (error != std::errc() || end != rest[i].data() + rest[i].size()) {
-                std::cerr << "Not a command number: " << rest[i] << '\n';
-                status = 2;
-                break;
-            }
-            if (!app.Commands().Invoke(id)) {
-                std::cerr << "Command " << id << " is not available now.\n";
-                status = 1;
-            }
-        }
-        std::cout << "status: " << ui.StatusText() << '\n';
+    if (command == "sweep") {
+        status = Sweep(session, args);
+    } else if (command == "import") {
+        status = Import(session, args);
+    } else if (command == "script") {
+        status = Script(session, args);
+    } else if (command == "command") {
+        status = Commands(session, args);
     } else {
-        std::cerr << "Unknown command: " << rest[0] << '\n' << kUsage;
-        status = 2;
+        status = Info(session);
     }
-    if (app.ExitInstance()) {
+    if (session.App().ExitInstance() && status == 0) {
         status = 1;
     }
     return status;

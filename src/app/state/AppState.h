@@ -147,6 +147,7 @@ struct AppState {
     std::string outputDeviceName = "Speakers (USB AUDIO  CODEC)";
     AudioDeviceLists devices;
     bool usingSimulatedJig = false;
+    std::string lastImportPath;
 
     // Instrument state. Written by the UI thread, read by the callbacks.
     std::atomic<AnalyzerMode> mode{AnalyzerMode::ImpedanceAnalyzer};

@@ -1,0 +1,145 @@
+// The impedance computation of one 131072-point sweep, the smoother as its definition reads,
+// and the completion of a free-air measurement from the last block to "Ready".
+#include "app/CApp.h"
+#include "app/state/CommandIds.h"
+#include "audio/AudioEngine.h"
+#include "display/pure/ImpedanceComputation.h"
+#include "display/pure/RealFft.h"
+#include "measure/ImpedanceSweep.h"
+#include "platform/ScriptedUiHost.h"
+#include "platform/VirtualEventLoop.h"
+#include "sim/Preset.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+// A captured logarithmic sweep from 1 Hz to 22 kHz over the analysis window: channel B the
+// sweep, channel A a scaled, slightly delayed copy, as a resistor on the jig gives them.
+struct Capture {
+    std::vector<double> a = std::vector<double>(1048576, 0.0);
+    std::vector<double> b = std::vector<double>(1048576, 0.0);
+    Capture() {
+        const double duration = 131072 / 44100.0;
+        const double octaves = std::log(22000.0);
+        const std::size_t start = kivo::ImpedanceComputation::kAnalysisStart;
+        for (std::size_t i = 0; i < 131072; ++i) {
+            const double t = static_cast<double>(i) / 44100.0;
+            const double phase =
+                2 * 3.141592653589793 * duration / octaves * std::expm1(t * octaves / duration);
+            b[start + i] = 0.05 * std::sin(phase);
+            a[start + i] = 0.6 * b[start + i - 3];
+        }
+    }
+};
+
+// The reported time is the computation's alone. On a shared machine the clock rate drifts
+// between runs, so each iteration also times two transforms of the same size on the same
+// channels, and the counter vs_two_ffts gives the ratio of the two sums.
+void BM_ComputeImpedance(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const Capture capture;
+    kivo::ImpedanceComputation computation;
+    const kivo::ImpedanceSettings settings;
+    std::vector<double> curve(4 * 262144, 1e-21);
+    std::vector<double> leads(4 * 131072, 0.0);
+    std::vector<double> ring(1048576, 0.0);
+    std::vector<double> fftA(131072);
+    std::vector<double> fftB(131072);
+    const kivo::ImpedanceArrays arrays{curve.data(), curve.data() + 262144,
+                                       curve.data() + 2 * 262144, curve.data() + 3 * 262144};
+    const kivo::ImpedanceArrays leadArrays{leads.data(), leads.data() + 131072,
+                                           leads.data() + 2 * 131072, leads.data() + 3 * 131072};
+    double computeSeconds = 0.0;
+    double fftSeconds = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        computation.Compute(capture.a.data(), capture.b.data(), settings, arrays, leadArrays,
+                            ring.data(), ring.size());
+        benchmark::DoNotOptimize(computation.PostProcess(settings, arrays, 44100.0 / 131072));
+        const auto computed = Clock::now();
+        const std::size_t start0 = kivo::ImpedanceComputation::kAnalysisStart;
+        std::copy_n(capture.a.begin() + static_cast<long>(start0), fftA.size(), fftA.begin());
+        std::copy_n(capture.b.begin() + static_cast<long>(start0), fftB.size(), fftB.begin());
+        const auto copied = Clock::now();
+        kivo::RealFft(fftA.data(), fftA.size());
+        kivo::RealFft(fftB.data(), fftB.size());
+        benchmark::DoNotOptimize(fftB.data());
+        const auto transformed = Clock::now();
+        const double seconds = std::chrono::duration<double>(computed - start).count();
+        computeSeconds += seconds;
+        fftSeconds += std::chrono::duration<double>(transformed - copied).count();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["vs_two_ffts"] = computeSeconds / fftSeconds;
+}
+
+// The fractional-octave smoother of 0.22 octave over 65536 bins, computed window by window.
+void BM_LiteralSmoother(benchmark::State& state) {
+    std::vector<double> input(65536);
+    for (std::size_t k = 0; k < input.size(); ++k) {
+        input[k] = 6 + 50 / (1 + std::pow((static_cast<double>(k) * 0.336 - 45) / 8, 2));
+    }
+    std::vector<double> v(input.size());
+    const double r = std::pow(2.0, 0.22 / 2);
+    for (auto _ : state) {
+        for (std::size_t j = 2; j < input.size(); ++j) {
+            const auto low = static_cast<std::size_t>(std::floor(static_cast<double>(j) / r));
+            const std::size_t high =
+                std::min(static_cast<std::size_t>(std::floor(static_cast<double>(j) * r)) + 1,
+                         input.size() - 1);
+            double sum = 0;
+            for (std::size_t k = low; k <= high; ++k) {
+                sum += (input[k] + 200) * (input[k] + 200);
+            }
+            v[j] = std::sqrt(sum / static_cast<double>(high - low + 1)) - 200;
+        }
+        benchmark::DoNotOptimize(v.data());
+    }
+}
+
+// From the moment the 19th block has arrived to "Ready": the acquisition stopped, the
+// impedance computed, the free-air parameters extracted.
+void BM_SweepCompletion(benchmark::State& state) {
+    const std::filesystem::path settings =
+        std::filesystem::temp_directory_path() / "kivo-bench-settings.ini";
+    kivo::ScriptedUiHost ui;
+    kivo::VirtualEventLoop loop;
+    kivo::AudioSetup audio;
+    audio.forceSimulation = true;
+    audio.lockstep = &loop;
+    audio.noiseSeed = 1;
+    kivo::CApp app(ui, loop, settings, std::move(audio));
+    app.InitInstance();
+    // The completion check is timed by hand below, not run by the loop on the last block.
+    loop.SetWakeHandler([] {});
+    kivo::AppState& st = app.State();
+    for (auto _ : state) {
+        state.PauseTiming();
+        st.pending.freeAir = true;
+        app.Instrument().StartSweepAcquisition();
+        loop.RunUntil([&] { return st.sweepBlockCounter.load() > st.sweepBlocksRequired; },
+                      std::chrono::seconds(10));
+        loop.KillTimer(kivo::InstrumentControl::kSweepWatchdogTimer);
+        state.ResumeTiming();
+        app.Instrument().SweepCompletionCheck();
+    }
+    if (ui.StatusText() != "Ready") {
+        state.SkipWithError("the measurement did not complete");
+    }
+    std::filesystem::remove(settings);
+}
+
+} // namespace
+
+BENCHMARK(BM_ComputeImpedance)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LiteralSmoother)->Unit(benchmark::kMillisecond);
+// Each iteration first simulates a whole sweep untimed, so a few iterations suffice.
+BENCHMARK(BM_SweepCompletion)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,121 @@
+#include "ImpedanceExchange.h"
+
+#include "app/state/AppState.h"
+#include "app/state/AppTexts.h"
+#include "app/state/CommandIds.h"
+#include "app/state/ViewState.h"
+#include "data/CAppDoc.h"
+#include "data/ImpedanceExport.h"
+#include "data/ImpedanceImport.h"
+#include "measure/FreeAirParameters.h"
+#include "platform/Archive.h"
+#include "platform/CommandTable.h"
+#include "platform/FileIo.h"
+#include "platform/UiHost.h"
+
+namespace kivo {
+namespace {
+
+constexpr int kDefaultClientWidth = 915;
+
+} // namespace
+
+std::vector<PlotColumn> DefaultPlotPoints(const AppState& state, const CAppDoc& document) {
+    const CDocZ& workbench = document.Workbench();
+    // The impedance plot's margins: 35 pixels left for the ohm labels, 36 right for the phase.
+    const int left = 35;
+    const int right = kDefaultClientWidth - 36;
+    const FrequencyAxis axis =
+        FrequencyAxis::Fit(left, right, state.zMinFrequency, state.zMaxFrequency);
+    return ImpedancePlotColumns(workbench.magnitude.data(), workbench.phase.data(),
+                                workbench.BinCount(), workbench.binWidth, axis, left, right);
+}
+
+ImpedanceExchange::ImpedanceExchange(AppState& state, ViewState& view, UiHost& ui,
+                                     CAppDoc& document, FreeAirParameters& freeAir,
+                                     PlotPoints plotPoints)
+    : m_state(state)
+    , m_view(view)
+    , m_ui(ui)
+    , m_document(document)
+    , m_freeAir(freeAir)
+    , m_plotPoints(std::move(plotPoints)) {}
+
+void ImpedanceExchange::Register(CommandTable& commands) {
+    commands.Register(cmd::ImportImpedance, [this] { Import(); });
+    commands.Register(cmd::ExportImpedance, [this] { ExportKivo(); });
+    commands.Register(cmd::ExportClio, [this] { ExportClio(); });
+}
+
+void ImpedanceExchange::Import() {
+    m_document.Workbench().Clear();
+    const std::optional<std::string> path = m_ui.ChooseFile(
+        FileDialogRequest{FileDialogKind::Open, "txt", m_state.lastImportPath,
+                          "Impedance Data Files (*.txt, *.zma)|*.txt;*.zma|All Files (*.*)|*.*||"});
+    if (path) {
+        ImportFile(*path);
+    }
+}
+
+bool ImpedanceExchange::ImportFile(const std::string& path) {
+    m_state.lastImportPath = path;
+    CDocZ& workbench = m_document.Workbench();
+    workbench.Clear();
+    const import::Result result =
+        import::ReadImpedanceFile(path, m_state.inputRate, m_state.impedanceFftLength, workbench);
+    if (result.status != import::Status::Imported) {
+        m_ui.ShowMessage(import::Message(result.status));
+        return false;
+    }
+    {
+        const WaitCursor wait(m_ui);
+        m_freeAir.Compute();
+        m_ui.SetStatusText(text::Ready);
+    }
+    m_ui.RequestBarRefresh(DialogBar::Parameters);
+    m_view.cursorSlot = ViewState::kNoCursorSlot;
+    workbench.used = true;
+    workbench.visible = true;
+    m_document.modified = true;
+    m_ui.RequestRepaint(true);
+    return true;
+}
+
+void ImpedanceExchange::ExportKivo() {
+    const std::optional<std::string> path = m_ui.ChooseFile(
+        FileDialogRequest{FileDialogKind::Save, ".txt", "Exported Impedance Data",
+                          "Text File (*.txt)|*.txt|Impedance Data File (*.zma)|*.zma||"});
+    if (path) {
+        WriteKivo(*path);
+    }
+}
+
+void ImpedanceExchange::ExportClio() {
+    const std::optional<std::string> path = m_ui.ChooseFile(FileDialogRequest{
+        FileDialogKind::Save, ".txt", "Exported Impedance Data", "Text File (*.txt)|*.txt|"});
+    if (path) {
+        WriteClio(*path);
+    }
+}
+
+bool ImpedanceExchange::WriteKivo(const std::string& path) {
+    return Write(path, exporting::KivoText(m_document.Workbench(), m_plotPoints(),
+                                           m_state.displayDigits, exporting::WantsHeader(path)));
+}
+
+bool ImpedanceExchange::WriteClio(const std::string& path) {
+    return Write(
+        path, exporting::ClioText(m_document.Workbench(), m_plotPoints(), m_state.displayDigits));
+}
+
+bool ImpedanceExchange::Write(const std::string& path, const std::string& text) {
+    try {
+        WriteFileAtomically(path, text);
+    } catch (const ArchiveException& error) {
+        m_ui.ShowMessage(error.what(), MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kivo

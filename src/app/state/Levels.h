@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kivo {
+
+// The digital full-scale amplitude of a level in dBu at the jig's output:
+// 10^(level / 20) x 0.774597 V / outputCalibration (volts per unit of full scale).
+double DbuToFullScale(double levelDbu, double outputCalibration);
+
+} // namespace kivo

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ResonanceFinder.h"
+#include "Smoothers.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace kivo {
+
+// Four per-bin arrays: |Z| (ohms), phase (radians), real and imaginary part (ohms). Each holds
+// at least the bins the computation writes.
+struct ImpedanceArrays {
+    double* magnitude = nullptr;
+    double* phase = nullptr;
+    double* resistance = nullptr;
+    double* reactance = nullptr;
+};
+
+struct ImpedanceSettings {
+    std::size_t fftLength = 131072;   // N; the curve has N/2 bins
+    std::size_t sweepLength = 131072; // n, the samples of the sweep
+    double captureGain = 100.0;       // s
+    double channelATrim = 1.0;        // gA, the null trim factor
+    double referenceResistance = 2.0; // Rref, the jig's current-sense resistor
+    double seriesResistanceA = 2.0;   // R1
+    double seriesResistanceB = 0.0;   // R2
+    double calibrationFactor = 1.0;   // kZ
+    bool applyCalibration = true;     // false while an impedance calibration measures
+    bool captureTestLeads = false;    // this sweep measures the shorted leads
+    bool correctTestLeads = false;    // subtract the stored leads from this sweep
+    bool smoothing = true;
+    bool topBandSmoothing = true;
+    int topBandDivisor = 4;
+    double topBandWidth = 0.22;
+    bool spikeRemoval = true;
+    std::size_t spikeDistance = 1;
+    double spikeRatio = 1.33;
+    double smoothingWidth = 0.22;
+};
+
+// Turns one captured sweep into the impedance curve: both channels windowed and transformed,
+// Z = 2 (A + B) / (B - A) with the jig's resistances in general form, the calibration factor
+// and the test-lead correction applied, a whole-turn phase offset removed and the curve
+// smoothed. All arrays are allocated once here; Compute and PostProcess allocate nothing.
+// UI thread, with the stream stopped.
+class ImpedanceComputation {
+public:
+    static constexpr std::size_t kAnalysisStart = 24700; // first captured frame analysed
+    static constexpr std::size_t kDcWindowStart = 25700;
+    static constexpr std::size_t kDcWindowLength = 2000;
+    static constexpr std::size_t kWorkLength = 262144;
+
+    ImpedanceComputation();
+
+    // Steps 1 to 3. captureA and captureB hold at least kAnalysisStart + N frames. The
+    // processed channels, divided back by the capture gain, go interleaved into scopeRing (up to
+    // ringCapacity samples) so that the oscilloscope shows the recorded sweep. With
+    // captureTestLeads the four arrays are also copied into leads (bins 0 .. N/2 - 1) and the
+    // leads' magnitude and phase smoothed; with correctTestLeads leads is subtracted.
+    void Compute(const double* captureA, const double* captureB, const ImpedanceSettings& settings,
+                 const ImpedanceArrays& curve, const ImpedanceArrays& leads, double* scopeRing,
+                 std::size_t ringCapacity);
+
+    // Steps 4 and 5: whole-turn phase offset and smoothing of magnitude and phase. Returns the
+    // resonance search that chose the smoothing width (df is the bin width in Hz).
+    Resonance PostProcess(const ImpedanceSettings& settings, const ImpedanceArrays& curve,
+                          double df);
+
+    ResonanceFinder& Resonances() { return m_resonance; }
+    Smoothers& Smoothing() { return m_smoothers; }
+
+private:
+    void PrepareChannel(const double* capture, double gain, double trim, std::size_t n,
+                        std::size_t sweep, std::vector<double>& out) const;
+
+    std::vector<double> m_a;
+    std::vector<double> m_b;
+    Smoothers m_smoothers;
+    ResonanceFinder m_resonance;
+};
+
+} // namespace kivo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "MeasurementContext.h"
+
+namespace kivo {
+
+class CommandTable;
+class ImpedanceSweep;
+
+// "Measure Free Air Parameters" (command 1338): one impedance sweep of a driver hanging in free
+// air, and from its curve Re, Fs, Zmax, Qms, Qes, Qts, Le at 1 kHz and 10 kHz and the
+// semi-inductance model Re Z = Kr w^Xr, Im Z = Ki w^Xi (7 to 14 kHz). UI thread.
+class FreeAirParameters {
+public:
+    FreeAirParameters(MeasurementContext context, ImpedanceSweep& sweep)
+        : m_context(context)
+        , m_sweep(sweep) {}
+
+    void Register(CommandTable& commands);
+
+    // Sets the free-air measurement pending and starts the sweep, after the connect prompt
+    // unless it is skipped. Ignored while a procedure runs.
+    void Measure();
+    // The completion, after the impedance sweep's.
+    void Finish();
+
+    // Re from the Workbench: the mean |Z| of bins 8 to 11, or of 300 to 2999 with the
+    // calibration-resistor rule; 0 for a non-number, limited to 0 .. 100000, five significant
+    // digits, 0 below 0.000005. Stored as the last measured Re and the Workbench's Re.
+    double MeasureRe(bool calibrationResistorRule);
+    // Everything from the current Workbench curve; clears the free-air pending flag.
+    void Compute();
+
+    double LastMeasuredRe() const { return m_lastRe; }
+
+private:
+    MeasurementContext m_context;
+    ImpedanceSweep& m_sweep;
+    double m_lastRe = 0.0;
+};
+
+} // namespace kivo

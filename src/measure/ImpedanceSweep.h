@@ -1,0 +1,39 @@
+#pragma once
+
+#include "MeasurementContext.h"
+
+#include "display/pure/ResonanceFinder.h"
+
+namespace kivo {
+
+class CommandTable;
+struct AppState;
+struct ImpedanceSettings;
+
+// The impedance computation's settings as the instrument state holds them.
+ImpedanceSettings ImpedanceSettingsFrom(const AppState& state);
+
+// The impedance sweep (command 1291): one logarithmic sweep through the jig, both channels
+// recorded in one full-duplex stream, the impedance computed into the Workbench. Every
+// impedance-based measurement runs it. UI thread.
+class ImpedanceSweep {
+public:
+    explicit ImpedanceSweep(MeasurementContext context)
+        : m_context(context) {}
+
+    void Register(CommandTable& commands);
+
+    // Starts the sweep; ignored while a procedure runs.
+    void Start();
+    // The completion while procedureBusy is still set: computation, time stamp, "Ready",
+    // auto-ranging. The acquisition has been stopped.
+    void Finish();
+
+    // The resonance search on the Workbench curve, storing its Fs and Zmax there.
+    Resonance FindResonance();
+
+private:
+    MeasurementContext m_context;
+};
+
+} // namespace kivo

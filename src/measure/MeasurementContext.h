@@ -1,0 +1,41 @@
+#pragma once
+
+namespace kivo {
+
+class AudioEngine;
+class CAppDoc;
+class CommandTable;
+class EventLoop;
+class ImpedanceComputation;
+class UiHost;
+struct AppState;
+struct TestLeadCorrection;
+struct ViewState;
+
+// What the measurement procedures need from the application beyond its data: the operations
+// of the generator, the input and the modes, which belong to the application object.
+class InstrumentOperations {
+public:
+    virtual ~InstrumentOperations() = default;
+    virtual void StopGenerator() = 0;
+    virtual void EnterImpedanceAnalyzerMode() = 0;
+    virtual void ClearAnalysisBuffers() = 0;
+    // Starts the acquisition of an impedance sweep at the sweep level, with its watchdog.
+    virtual void StartSweepAcquisition() = 0;
+    virtual void KillSweepWatchdog() = 0;
+};
+
+// The application's parts that a measurement procedure works with. All on the UI thread.
+struct MeasurementContext {
+    AppState& state;
+    ViewState& view;
+    UiHost& ui;
+    CAppDoc& document;
+    AudioEngine& engine;
+    ImpedanceComputation& computation;
+    TestLeadCorrection& leads;
+    CommandTable& commands;
+    InstrumentOperations& instrument;
+};
+
+} // namespace kivo

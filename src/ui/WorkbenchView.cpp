@@ -1,0 +1,89 @@
+#include "WorkbenchView.h"
+
+#include "app/CApp.h"
+#include "app/state/RoundSignificant.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kivo {
+namespace {
+
+struct Row {
+    const char* label;
+    const char* unit;
+    double DriverParameters::*value;
+    bool modelTerm = false; // may be negative or tiny: shown to the digits, not rounded to 0
+};
+
+constexpr Row kRows[] = {
+    {"f(s)", "Hz", &DriverParameters::Fs},       {"R(e)", "Ohms", &DriverParameters::Re},
+    {"Z(max)", "Ohms", &DriverParameters::Zmax}, {"Q(ms)", "", &DriverParameters::Qms},
+    {"Q(es)", "", &DriverParameters::Qes},       {"Q(ts)", "", &DriverParameters::Qts},
+    {"Le(1k)", "mH", &DriverParameters::Le1k},   {"Le(10k)", "mH", &DriverParameters::Le10k},
+    {"K(r)", "", &DriverParameters::Kr, true},   {"X(r)", "", &DriverParameters::Xr, true},
+    {"K(i)", "", &DriverParameters::Ki, true},   {"X(i)", "", &DriverParameters::Xi, true},
+    {"V(as)", "liters", &DriverParameters::Vas}, {"M(ms)", "grams", &DriverParameters::Mms},
+    {"BL", "N/A", &DriverParameters::BL},        {"n(0)", "%", &DriverParameters::n0},
+    {"SPL", "dB 1W/1m", &DriverParameters::SPL},
+};
+
+} // namespace
+
+WorkbenchView::WorkbenchView(CApp& app, QWidget* parent)
+    : QWidget(parent)
+    , m_app(app) {
+    setObjectName(QStringLiteral("view"));
+    auto* layout = new QVBoxLayout(this);
+    m_heading = new QLabel(this);
+    m_table = new QTableWidget(static_cast<int>(std::size(kRows)), 2, this);
+    m_table->setObjectName(QStringLiteral("parameters"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value")});
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_description = new QLabel(this);
+    m_description->setWordWrap(true);
+    layout->addWidget(m_heading);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_description);
+    Refresh();
+}
+
+void WorkbenchView::Refresh() {
+    const CDocZ& workbench = m_app.Document().Workbench();
+    const int digits = m_app.State().displayDigits;
+    const QString time = QString::fromStdString(workbench.content.acquisitionTime);
+    m_heading->setText(time.isEmpty() ? QStringLiteral("Workbench")
+                                      : QStringLiteral("Workbench: ") + time);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const Row& r = kRows[row];
+        const double value = workbench.Parameters().*r.value;
+        const QString label = QString::fromLatin1(r.label);
+        const QString unit = QString::fromLatin1(r.unit);
+        QString text = r.modelTerm ? QString::number(value, 'g', digits)
+                                   : QString::number(RoundForDisplay(value, digits), 'g', 6);
+        if (!unit.isEmpty()) {
+            text += QLatin1Char(' ') + unit;
+        }
+        if (m_table->item(row, 0) == nullptr) {
+            m_table->setItem(row, 0, new QTableWidgetItem(label));
+            m_table->setItem(row, 1, new QTableWidgetItem);
+        }
+        m_table->item(row, 1)->setText(text);
+    }
+    m_description->setText(QString::fromStdString(workbench.Description()));
+}
+
+QString WorkbenchView::ValueText(const QString& name) const {
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        if (m_table->item(row, 0)->text() == name) {
+            return m_table->item(row, 1)->text();
+        }
+    }
+    return {};
+}
+
+} // namespace kivo

@@ -1,0 +1,80 @@
+#include "ScriptRunner.h"
+#include "CliSession.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace kivo::cli {
+namespace {
+
+struct Script {
+    explicit Script(const std::string& text) {
+        AudioSetup audio;
+        audio.forceSimulation = true;
+        audio.noiseSeed = 1;
+        session = std::make_unique<CliSession>(dir / "kivo-la.ini", std::move(audio), false);
+        std::istringstream in(text);
+        ok = RunScript(*session, in, out, errors);
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<CliSession> session;
+    std::ostringstream out;
+    std::ostringstream errors;
+    bool ok = false;
+};
+
+TEST(ScriptRunnerTest, MeasuresADriverPutOnTheSimulatedJig) {
+    Script s("# a bench script\n"
+             "jig " KIVO_PRESET_DIR "/woofer-6.5.json\n"
+             "set sweep-level -10\n"
+             "set piston-diameter 130\n"
+             "command 1338\n"
+             "print status\n"
+             "print parameters\n");
+    ASSERT_TRUE(s.ok) << s.errors.str();
+    EXPECT_NE(s.out.str().find("Ready\n"), std::string::npos);
+    EXPECT_NE(s.out.str().find("Fs              45.4"), std::string::npos) << s.out.str();
+    EXPECT_NEAR(s.session->App().Document().Workbench().Parameters().Sd, 0.013273, 1e-6);
+}
+
+TEST(ScriptRunnerTest, AnswersAreQueuedForTheNextQuestion) {
+    Script s("set skip-connect-dialog 0\n"
+             "answer cancel\n"
+             "command 1338\n"
+             "print messages\n"
+             "print status\n");
+    ASSERT_TRUE(s.ok) << s.errors.str();
+    EXPECT_EQ(s.out.str(), "Connect the driver and click OK.\nReady\n");
+    EXPECT_EQ(s.session->App().Document().Workbench().Parameters().Fs, 0.0);
+}
+
+TEST(ScriptRunnerTest, StopsAtTheFirstFailingLineAndSaysWhere) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"print status\nfrobnicate\nprint status\n", "line 2: Not a script line: frobnicate"},
+        {"set sweep-level 99\n",
+         "line 1: The value of sweep-level must be a number from -80 to 27"},
+        {"set nonsense 1\n", "line 1: Unknown setting: nonsense"},
+        {"command 12345\n", "line 1: Command 12345 is not available now."},
+        {"import /nonexistent/z.zma\n", "line 1: The import failed."},
+        {"jig /nonexistent/p.json\n", "line 1: Could not open the preset"},
+    };
+    for (const auto& [text, expected] : cases) {
+        Script s(text);
+        EXPECT_FALSE(s.ok) << text;
+        EXPECT_NE(s.errors.str().find(expected), std::string::npos) << s.errors.str();
+    }
+}
+
+TEST(ScriptRunnerTest, SettingsFileKeysCanBeSetByTheirNames) {
+    Script s("set Impedance Setup/Auto Ranging = 0\n"
+             "set User Registration/Name = Ada Lovelace\n");
+    ASSERT_TRUE(s.ok) << s.errors.str();
+    EXPECT_FALSE(s.session->App().State().autoRanging);
+    EXPECT_EQ(s.session->App().State().user.name, "Ada Lovelace");
+}
+
+} // namespace
+} // namespace kivo::cli

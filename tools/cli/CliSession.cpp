@@ -1,0 +1,45 @@
+#include "CliSession.h"
+
+#include <iostream>
+
+namespace kivo::cli {
+
+CliSession::CliSession(std::filesystem::path settings, AudioSetup audio, bool realtime)
+    : m_lockstep(audio.forceSimulation && !realtime) {
+    m_ui.SetMessageListener(
+        [](const ShownMessage& message) { std::cerr << "kivo-la-cli: " << message.text << '\n'; });
+    if (m_lockstep) {
+        audio.lockstep = &m_virtualLoop;
+    }
+    EventLoop& loop =
+        m_lockstep ? static_cast<EventLoop&>(m_virtualLoop) : static_cast<EventLoop&>(m_realLoop);
+    m_app = std::make_unique<CApp>(m_ui, loop, std::move(settings), std::move(audio));
+    m_app->InitInstance();
+}
+
+CliSession::~CliSession() = default;
+
+bool CliSession::RunUntilIdle(std::chrono::milliseconds timeout) {
+    const auto idle = [this] { return !m_app->IsBusy(); };
+    if (m_lockstep) {
+        return m_virtualLoop.RunUntil(idle, timeout);
+    }
+    return m_realLoop.RunUntil(idle, timeout);
+}
+
+void CliSession::RunFor(std::chrono::milliseconds duration) {
+    if (m_lockstep) {
+        m_virtualLoop.RunFor(duration);
+    } else {
+        m_realLoop.RunUntil([] { return false; }, duration);
+    }
+}
+
+std::vector<ShownMessage> CliSession::TakeMessages() {
+    const std::vector<ShownMessage>& all = m_ui.Messages();
+    std::vector<ShownMessage> fresh(all.begin() + static_cast<long>(m_messagesTaken), all.end());
+    m_messagesTaken = all.size();
+    return fresh;
+}
+
+} // namespace kivo::cli

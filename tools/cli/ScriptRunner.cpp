@@ -1,0 +1,190 @@
+#include "ScriptRunner.h"
+
+#include "CliSession.h"
+#include "ParameterReport.h"
+#include "Settings.h"
+#include "audio/SimulatedAudioHost.h"
+
+#include <charconv>
+#include <sstream>
+#include <vector>
+
+namespace kivo::cli {
+
+const char* const kScriptHelp =
+    R"(Script lines (one per line; blank lines and lines starting with # are skipped):
+  command ID             invoke command number ID as its menu item would, then wait until no
+                         measurement is pending
+  answer ok|cancel       the answer to the next question a command asks
+  set NAME VALUE         change a setting (names below); settings-file keys with blanks
+                         as: set Section/Key = VALUE
+  jig PRESET.json        put the preset's device on the simulated jig, as connecting it
+  import FILE            import impedance data onto the Workbench (command 33200)
+  export FILE            export the Workbench curve (.txt with header, .zma without)
+  clio FILE              export the Workbench curve as CLIO text
+  wait SECONDS           let the instrument run for a while
+  print parameters       the Workbench's parameters
+  print json             the same as JSON
+  print description      the Workbench's description and comments
+  print status           the status pane
+  print messages         the messages shown since the last "print messages"
+)";
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream stream(line);
+    std::string word;
+    while (stream >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The rest of the line after the first word, trimmed: file names may hold blanks.
+std::string Argument(const std::string& line) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    const std::size_t blank = line.find_first_of(" \t", start);
+    if (blank == std::string::npos) {
+        return {};
+    }
+    const std::size_t argument = line.find_first_not_of(" \t", blank);
+    const std::size_t end = line.find_last_not_of(" \t\r");
+    return argument == std::string::npos ? std::string()
+                                         : line.substr(argument, end - argument + 1);
+}
+
+std::string Trim(const std::string& text) {
+    const std::size_t start = text.find_first_not_of(" \t\r");
+    const std::size_t end = text.find_last_not_of(" \t\r");
+    return start == std::string::npos ? std::string() : text.substr(start, end - start + 1);
+}
+
+class Runner {
+public:
+    Runner(CliSession& session, std::ostream& out)
+        : m_session(session)
+        , m_out(out) {}
+
+    // Returns an error text, or empty when the line succeeded.
+    std::string Run(const std::string& line) {
+        const std::vector<std::string> words = Words(line);
+        if (words.empty() || words[0][0] == '#') {
+            return {};
+        }
+        const std::string& verb = words[0];
+        CApp& app = m_session.App();
+        if (verb == "command" && words.size() == 2) {
+            return Command(words[1]);
+        }
+        if (verb == "answer" && words.size() == 2 && (words[1] == "ok" || words[1] == "cancel")) {
+            m_session.Ui().QueueAnswer(words[1] == "ok" ? DialogAnswer::Ok : DialogAnswer::Cancel);
+            return {};
+        }
+        if (verb == "set" && words.size() >= 3) {
+            // "set NAME VALUE", or "set Section/Key = VALUE" for keys with blanks.
+            const std::string rest = Argument(line);
+            const std::size_t equals = rest.find('=');
+            const std::string name =
+                equals == std::string::npos ? words[1] : Trim(rest.substr(0, equals));
+            const std::string value =
+                equals == std::string::npos ? Argument(rest) : Trim(rest.substr(equals + 1));
+            const std::optional<std::string> error = ApplySetting(app, name, value);
+            return error.value_or(std::string());
+        }
+        if (verb == "jig" && words.size() >= 2) {
+            if (!app.State().usingSimulatedJig) {
+                return "The jig is a real one: its device cannot be replaced from a script.";
+            }
+            app.Simulator().SetPreset(sim::LoadPreset(Argument(line)));
+            return {};
+        }
+        if (verb == "import" && words.size() >= 2) {
+            return app.Exchange().ImportFile(Argument(line)) ? std::string() : "The import failed.";
+        }
+        if (verb == "export" && words.size() >= 2) {
+            return app.Exchange().WriteKivo(Argument(line)) ? std::string() : "The export failed.";
+        }
+        if (verb == "clio" && words.size() >= 2) {
+            return app.Exchange().WriteClio(Argument(line)) ? std::string() : "The export failed.";
+        }
+        if (verb == "wait" && words.size() == 2) {
+            double seconds = 0;
+            const auto [end, error] =
+                std::from_chars(words[1].data(), words[1].data() + words[1].size(), seconds);
+            if (error != std::errc() || seconds < 0 || seconds > 86400) {
+                return "Not a number of seconds: " + words[1];
+            }
+            m_session.RunFor(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
+            return {};
+        }
+        if (verb == "print" && words.size() == 2) {
+            return Print(words[1]);
+        }
+        return "Not a script line: " + line;
+    }
+
+private:
+    std::string Command(const std::string& number) {
+        int id = 0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), id);
+        if (error != std::errc() || end != number.data() + number.size()) {
+            return "Not a command number: " + number;
+        }
+        if (!m_session.App().Commands().Invoke(id)) {
+            return "Command " + number + " is not available now.";
+        }
+        if (!m_session.RunUntilIdle()) {
+            return "Command " + number + " did not finish.";
+        }
+        return {};
+    }
+
+    std::string Print(const std::string& what) {
+        CApp& app = m_session.App();
+        const CDocZ& workbench = app.Document().Workbench();
+        if (what == "parameters") {
+            m_out << ParametersText(workbench);
+        } else if (what == "json") {
+            m_out << ParametersJson(workbench);
+        } else if (what == "description") {
+            m_out << workbench.Description() << '\n';
+        } else if (what == "status") {
+            m_out << m_session.Ui().StatusText() << '\n';
+        } else if (what == "messages") {
+            for (const ShownMessage& message : m_session.TakeMessages()) {
+                m_out << message.text << '\n';
+            }
+        } else {
+            return "Nothing to print called " + what;
+        }
+        m_out.flush();
+        return {};
+    }
+
+    CliSession& m_session;
+    std::ostream& m_out;
+};
+
+} // namespace
+
+bool RunScript(CliSession& session, std::istream& script, std::ostream& out, std::ostream& errors) {
+    Runner runner(session, out);
+    std::string line;
+    for (int number = 1; std::getline(script, line); ++number) {
+        std::string error;
+        try {
+            error = runner.Run(line);
+        } catch (const std::exception& exception) {
+            error = exception.what();
+        }
+        if (!error.empty()) {
+            errors << "kivo-la-cli: line " << number << ": " << error << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace kivo::cli

@@ -1,0 +1,132 @@
+#include "Settings.h"
+
+#include "app/CApp.h"
+#include "platform/CIniFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+namespace kivo::cli {
+namespace {
+
+struct NamedSetting {
+    const char* name;
+    const char* meaning;
+    double minimum;
+    double maximum;
+    std::function<void(CApp&, double)> apply;
+};
+
+void SetPistonDiameter(CApp& app, double millimetres) {
+    DriverParameters& p = app.Document().Workbench().Parameters();
+    p.pistonDiameter = millimetres;
+    const double radius = millimetres / 2000.0;
+    p.Sd = std::numbers::pi * radius * radius;
+    p.SdSquareInches = p.Sd / 0.00064516;
+}
+
+const std::vector<NamedSetting>& Named() {
+    static const std::vector<NamedSetting> settings = {
+        {"sweep-level", "impedance sweep level, dBu", -80, 27,
+         [](CApp& a, double v) { a.State().sweepLevelDbu = v; }},
+        {"generator-level", "generator level, dBu", -80, 27,
+         [](CApp& a, double v) { a.State().generatorLevelDbu = v; }},
+        {"generator-frequency", "generator frequency, Hz", 0.1, 96000,
+         [](CApp& a, double v) { a.State().generatorFrequency = v; }},
+        {"rate", "input and output sample rate, Hz", 8000, 192000,
+         [](CApp& a, double v) {
+             a.State().inputRate = static_cast<int>(v);
+             a.State().outputRate = static_cast<int>(v);
+         }},
+        {"skip-connect-dialog", "1 skips the connect prompt of the measurements", 0, 1,
+         [](CApp& a, double v) { a.State().skipConnectDialog = v == 1; }},
+        {"display-digits", "significant digits of displays and exports (3 to 5)", 3, 5,
+         [](CApp& a, double v) { a.State().displayDigits = static_cast<int>(v); }},
+        {"auto-ranging", "1 sets the plot ranges after each sweep", 0, 1,
+         [](CApp& a, double v) { a.State().autoRanging = v == 1; }},
+        {"piston-diameter", "piston diameter of the Workbench driver, mm", 0, 10000,
+         &SetPistonDiameter},
+        {"vas-method", "V(as) method: 1 test box, 2 added mass, 3 specified SPL, 4 M(md)", 1, 4,
+         [](CApp& a, double v) {
+             a.State().vasMethod = static_cast<int>(v);
+             a.Document().Workbench().content.vasMethod = static_cast<int>(v);
+         }},
+        {"calibration-factor", "primary impedance calibration factor", 0.5, 2,
+         [](CApp& a, double v) { a.State().primaryCalibrationFactor = v; }},
+        {"null-trim-factor", "channel A gain trim of the null calibration", 0.5, 2,
+         [](CApp& a, double v) { a.State().nullTrimFactor = v; }},
+    };
+    return settings;
+}
+
+std::optional<double> Number(const std::string& text) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::string> ApplySettingsKey(CApp& app, const std::string& name,
+                                            const std::string& value) {
+    const std::size_t slash = name.find('/');
+    const PropertyEntry* entry =
+        app.Properties().Find(name.substr(0, slash), name.substr(slash + 1));
+    if (entry == nullptr) {
+        return "Unknown setting: " + name;
+    }
+    if (entry->kind == PropertyKind::Text) {
+        entry->set(value);
+        return std::nullopt;
+    }
+    const std::optional<double> number = Number(value);
+    if (!number) {
+        return "Not a number for " + name + ": " + value;
+    }
+    if (entry->kind == PropertyKind::Integer) {
+        entry->set(static_cast<int>(*number));
+    } else {
+        entry->set(*number);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> ApplySetting(CApp& app, const std::string& name,
+                                        const std::string& value) {
+    if (name.find('/') != std::string::npos) {
+        return ApplySettingsKey(app, name, value);
+    }
+    for (const NamedSetting& setting : Named()) {
+        if (name != setting.name) {
+            continue;
+        }
+        const std::optional<double> number = Number(value);
+        if (!number || *number < setting.minimum || *number > setting.maximum) {
+            return "The value of " + name + " must be a number from " +
+                   CIniFile::FormatDouble(setting.minimum) + " to " +
+                   CIniFile::FormatDouble(setting.maximum) + ": " + value;
+        }
+        setting.apply(app, *number);
+        return std::nullopt;
+    }
+    return "Unknown setting: " + name;
+}
+
+std::string SettingsHelp() {
+    std::string help;
+    for (const NamedSetting& setting : Named()) {
+        help += "    " + std::string(setting.name) +
+                std::string(22 - std::string(setting.name).size(), ' ') + setting.meaning + "\n";
+    }
+    help += "    Section/Key           any key of the settings file, as in\n"
+            "                          set Impedance Setup/Auto Ranging = 0\n";
+    return help;
+}
+
+} // namespace kivo::cli
