@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds KIVO LA with warnings as errors and runs every test suite: the format check, the unit,
 # GUI and end-to-end tests, the core tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
-# KIVO_QUICK=1 skips the sanitizer builds.
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and each fuzz target for
+# 30 seconds. KIVO_QUICK=1 skips the sanitizer builds and the fuzzing.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 kivo_install_packages
@@ -64,22 +64,21 @@ stop_jack
 if [ "${KIVO_QUICK:-0}" != "1" ]; then
     echo "== Core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     asan="$KIVO_ROOT/build-asan"
-    if [ ! -f "$asan/build.ninja" ]; then
-        cmake -S "$KIVO_ROOT" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIVO_WERROR=ON \
-            -DKIVO_BUILD_GUI=OFF -DKIVO_SANITIZE="address;undefined"
-    fi
+    cmake -S "$KIVO_ROOT" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIVO_WERROR=ON \
+        -DKIVO_BUILD_GUI=OFF -DKIVO_SANITIZE="address;undefined"
     cmake --build "$asan" --parallel "$(nproc)"
     (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure --no-tests=error --timeout 900 -L "core|threaded")
 
     echo "== Threaded tests under ThreadSanitizer"
     tsan="$KIVO_ROOT/build-tsan"
-    if [ ! -f "$tsan/build.ninja" ]; then
-        cmake -S "$KIVO_ROOT" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIVO_WERROR=ON \
-            -DKIVO_BUILD_GUI=OFF -DKIVO_BUILD_TOOLS=OFF -DKIVO_SANITIZE=thread
-    fi
+    cmake -S "$KIVO_ROOT" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIVO_WERROR=ON \
+        -DKIVO_BUILD_GUI=OFF -DKIVO_BUILD_TOOLS=OFF -DKIVO_SANITIZE=thread
     cmake --build "$tsan" --parallel "$(nproc)" --target threaded_tests
     (cd "$tsan" && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure --no-tests=error \
         --timeout 900 -L threaded)
+
+    echo "== Fuzz targets, 30 s each"
+    "$KIVO_ROOT/scripts/fuzz.sh" 30
 fi
 echo "== All tests passed"

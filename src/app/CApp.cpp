@@ -40,13 +40,20 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
     , m_modes(*this)
     , m_displayToggles(m_state, m_view, m_ui)
     , m_memories(m_document, m_state, m_view, m_ui)
-    , m_sweep(MeasurementContext{m_state, m_view, m_ui, m_document, *m_engine, m_computation,
-                                 m_leads, m_commands, *this})
-    , m_freeAir(MeasurementContext{m_state, m_view, m_ui, m_document, *m_engine, m_computation,
-                                   m_leads, m_commands, *this},
-                m_sweep)
+    , m_sweep(Context())
+    , m_freeAir(Context(), m_sweep)
+    , m_vas(Context(), m_sweep, m_freeAir)
+    , m_null(Context())
+    , m_zCalibration(Context(), m_freeAir)
+    , m_meters(Context(), m_sweep, m_freeAir)
+    , m_rubAndBuzz(Context(), m_freeAir)
     , m_exchange(m_state, m_view, m_ui, m_document, m_freeAir,
-                 [this] { return DefaultPlotPoints(m_state, m_document); }) {
+                 [this] { return DefaultPlotPoints(m_state, m_document); })
+    , m_project(m_state, m_view, m_document, m_ui, m_engine->Capture(), m_commands)
+    , m_drivers(m_document, m_ui)
+    , m_testLeadsFile(m_state, m_leads, m_ui,
+                      m_properties.File().parent_path() / TestLeadsStore::kFileName)
+    , m_leadsCalibration(Context(), m_sweep, [this] { return m_testLeadsFile.Save(); }) {
     m_state.generatorFrequency = 300.0;
     m_state.inputScale = 1.0;
     m_state.secondaryInputScale = 1.0;
@@ -54,11 +61,19 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
     m_settingsError = m_properties.LoadAtStartup();
     RegisterCommands();
     m_instrument.SetCompletionChain([this] { RunCompletionChain(); });
+    m_instrument.SetNullStep([this] { m_null.Step(); });
+    m_freeAir.SetEvaluations([this](double ohms) { m_zCalibration.Complete(ohms); },
+                             [this] { m_rubAndBuzz.Evaluate(); });
     m_loop.SetWakeHandler([this] { m_instrument.OnWake(); });
     m_loop.SetTimerHandler([this](int id) { m_instrument.OnTimer(id); });
 }
 
 CApp::~CApp() = default;
+
+MeasurementContext CApp::Context() {
+    return MeasurementContext{m_state,       m_view,  m_ui,       m_document, *m_engine,
+                              m_computation, m_leads, m_commands, *this};
+}
 
 void CApp::RegisterCommands() {
     m_commands.SetRules([this](int id, CommandUi& ui) { return m_rules.Apply(id, ui); });
@@ -69,8 +84,15 @@ void CApp::RegisterCommands() {
     m_memories.Register(m_commands);
     m_sweep.Register(m_commands);
     m_freeAir.Register(m_commands);
+    m_vas.Register(m_commands);
+    m_null.Register(m_commands);
+    m_zCalibration.Register(m_commands);
+    m_leadsCalibration.Register(m_commands);
+    m_meters.Register(m_commands);
+    m_rubAndBuzz.Register(m_commands);
     m_exchange.Register(m_commands);
-    m_commands.Register(cmd::FileNew, [this] { NewDocument(); });
+    m_project.Register(m_commands);
+    m_drivers.Register(m_commands);
     m_commands.Register(cmd::RestoreDefaults, [this] { RestoreDefaultSettings(); });
     m_commands.Register(cmd::AudioDeviceSelection,
                         [this] { m_hardware.InitializeAudioHardware(); });
@@ -83,6 +105,9 @@ void CApp::InitInstance() {
                          MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
     }
     NewDocument();
+    if (m_state.testLeadsFileExists) {
+        m_testLeadsFile.Load();
+    }
     m_engine->Capture().FillCaptureArrays(0.0);
     InitializeMeasurementDefaults(m_state);
     m_state.mode = AnalyzerMode::ImpedanceAnalyzer;
@@ -98,12 +123,15 @@ void CApp::InitInstance() {
     m_ui.RequestRepaint(true);
 }
 
-std::optional<std::string> CApp::ExitInstance() {
+std::optional<std::string> CApp::ExitInstance(bool saveSettings) {
     m_state.exiting = true;
     if (m_state.inputRunning.load()) {
         m_instrument.StopAndFreeze();
     }
     m_engine->TerminateLibrary();
+    if (!saveSettings) {
+        return std::nullopt;
+    }
     std::optional<std::string> error = m_properties.Save();
     if (error) {
         m_ui.ShowMessage("The settings could not be saved.\n" + *error, MessageButtons::Ok,
@@ -120,18 +148,31 @@ bool CApp::IsBusy() const {
 }
 
 void CApp::NewDocument() {
-    m_document.NewDocument();
-    m_engine->Capture().ZeroScopeRing(0);
-    m_view.cursorSlot = ViewState::kNoCursorSlot;
-    m_ui.RequestRepaint(true);
+    m_project.NewDocument();
 }
 
 void CApp::RunCompletionChain() {
+    const PendingMeasurements& p = m_state.pending;
     if (m_state.procedureBusy.load()) {
         m_sweep.Finish();
     }
-    if (m_state.pending.freeAir) {
+    if (p.vas) {
+        m_vas.EvaluateSweep();
+    }
+    if (p.freeAir) {
         m_freeAir.Finish();
+    }
+    if (p.testLeadsCalibration) {
+        m_leadsCalibration.Complete();
+    }
+    if (p.resistor) {
+        m_meters.EvaluateResistor();
+    }
+    if (p.inductor) {
+        m_meters.EvaluateInductor();
+    }
+    if (p.capacitor) {
+        m_meters.EvaluateCapacitor();
     }
 }
 

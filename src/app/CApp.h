@@ -4,9 +4,12 @@
 #include "CProperties.h"
 #include "CommandUiRules.h"
 #include "DisplayToggles.h"
+#include "DriverFiles.h"
 #include "ImpedanceExchange.h"
 #include "InstrumentControl.h"
 #include "ModeCommands.h"
+#include "ProjectDocument.h"
+#include "TestLeadsStore.h"
 #include "app/state/AppState.h"
 #include "app/state/TestLeadCorrection.h"
 #include "app/state/ViewState.h"
@@ -14,9 +17,15 @@
 #include "data/CAppDoc.h"
 #include "data/MemoryCommands.h"
 #include "display/pure/ImpedanceComputation.h"
+#include "measure/ComponentMeters.h"
 #include "measure/FreeAirParameters.h"
+#include "measure/ImpedanceCalibration.h"
 #include "measure/ImpedanceSweep.h"
 #include "measure/MeasurementContext.h"
+#include "measure/NullCalibration.h"
+#include "measure/RubAndBuzz.h"
+#include "measure/TestLeadsCalibration.h"
+#include "measure/VasMeasurement.h"
 #include "platform/CommandTable.h"
 #include "platform/EventLoop.h"
 #include "platform/UiHost.h"
@@ -65,9 +74,10 @@ public:
     // Start-up: a new document, the measurement defaults, the impedance mode and its bars, then
     // the search for the jig.
     void InitInstance();
-    // Shut-down: stops the input and the library and writes the settings back. Returns an error
-    // text when the settings could not be written (it has also been shown to the user).
-    std::optional<std::string> ExitInstance();
+    // Shut-down: stops the input and the library and writes the settings back (unless a
+    // command-line query asks to leave them). Returns an error text when the settings could not
+    // be written (it has also been shown to the user).
+    std::optional<std::string> ExitInstance(bool saveSettings = true);
 
     AppState& State() { return m_state; }
     const AppState& State() const { return m_state; }
@@ -85,7 +95,16 @@ public:
     TestLeadCorrection& TestLeads() { return m_leads; }
     ImpedanceSweep& Sweep() { return m_sweep; }
     FreeAirParameters& FreeAir() { return m_freeAir; }
+    VasMeasurement& Vas() { return m_vas; }
+    NullCalibration& Null() { return m_null; }
+    ImpedanceCalibration& ZCalibration() { return m_zCalibration; }
+    TestLeadsCalibration& LeadsCalibration() { return m_leadsCalibration; }
+    ComponentMeters& Meters() { return m_meters; }
+    RubAndBuzz& RubBuzz() { return m_rubAndBuzz; }
     ImpedanceExchange& Exchange() { return m_exchange; }
+    ProjectDocument& Project() { return m_project; }
+    DriverFiles& Drivers() { return m_drivers; }
+    TestLeadsStore& TestLeadsFile() { return m_testLeadsFile; }
 
     // Whether a procedure or a pending measurement still owns the instrument.
     bool IsBusy() const;
@@ -95,6 +114,7 @@ public:
 
 private:
     void RegisterCommands();
+    MeasurementContext Context();
     // After an acquisition: the impedance completion, then the pending evaluations in order.
     void RunCompletionChain();
 
@@ -123,7 +143,16 @@ private:
     MemoryCommands m_memories;
     ImpedanceSweep m_sweep;
     FreeAirParameters m_freeAir;
+    VasMeasurement m_vas;
+    NullCalibration m_null;
+    ImpedanceCalibration m_zCalibration;
+    ComponentMeters m_meters;
+    RubAndBuzz m_rubAndBuzz;
     ImpedanceExchange m_exchange;
+    ProjectDocument m_project;
+    DriverFiles m_drivers;
+    TestLeadsStore m_testLeadsFile;
+    TestLeadsCalibration m_leadsCalibration;
     std::optional<std::string> m_settingsError;
 };
 

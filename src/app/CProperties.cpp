@@ -147,6 +147,11 @@ bool CProperties::Load() {
     if (!file.Load(m_file)) {
         return false;
     }
+    Apply(file);
+    return true;
+}
+
+void CProperties::Apply(const CIniFile& file) {
     for (const PropertyEntry& entry : m_entries) {
         switch (entry.kind) {
         case PropertyKind::Text:
@@ -163,7 +168,6 @@ bool CProperties::Load() {
             break;
         }
     }
-    return true;
 }
 
 namespace {

@@ -40,6 +40,8 @@ public:
     // Gives every variable the file's value for its entry (the default for an absent key or a
     // value that is not a number of the entry's kind). False when the file cannot be read.
     bool Load();
+    // Gives every variable the value its entry has in file, as Load does.
+    void Apply(const CIniFile& file);
     // Writes a new file from the defaults. Throws ArchiveException.
     void WriteDefaults() const;
     // At exit: only when the file can still be read, sets every key to its variable's value and

@@ -69,8 +69,7 @@ bool ImpedanceExchange::ImportFile(const std::string& path) {
     }
     {
         const WaitCursor wait(m_ui);
-        m_freeAir.Compute();
-        m_ui.SetStatusText(text::Ready);
+        m_freeAir.Finish();
     }
     m_ui.RequestBarRefresh(DialogBar::Parameters);
     m_view.cursorSlot = ViewState::kNoCursorSlot;

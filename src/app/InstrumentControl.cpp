@@ -226,10 +226,10 @@ void InstrumentControl::SweepCompletionCheck() {
 }
 
 void InstrumentControl::OnWake() {
-    m_state.newInputData = false;
+    const bool newBlock = m_state.newInputData.exchange(false);
     SweepCompletionCheck();
-    if (m_state.nullCalibrationRunning && m_state.Mode() == AnalyzerMode::Oscilloscope &&
-        m_nullStep) {
+    if (newBlock && m_state.nullCalibrationRunning &&
+        m_state.Mode() == AnalyzerMode::Oscilloscope && m_nullStep) {
         m_nullStep();
     }
     m_ui.RequestRepaint(false);

@@ -28,7 +28,8 @@ public:
     // Runs after an acquisition has been stopped, while procedureBusy is still set: the
     // computation and the pending evaluations of the measurement procedures.
     void SetCompletionChain(std::function<void()> chain) { m_completionChain = std::move(chain); }
-    // Called on each wake-up in the oscilloscope mode while a null search runs.
+    // Called on each wake-up that brings a new input block in the oscilloscope mode while a
+    // null search runs.
     void SetNullStep(std::function<void()> step) { m_nullStep = std::move(step); }
     // Clears the measurement procedures' state when a sweep times out.
     void SetTimeoutHandler(std::function<void()> handler) { m_timeoutHandler = std::move(handler); }

@@ -62,10 +62,10 @@ void CAppDoc::ClearSnapshots() {
     }
 }
 
-void CAppDoc::DeleteContents() {
+void CAppDoc::DeleteContents(bool fillArrays) {
     RestorePlotDefaults();
     for (std::unique_ptr<CDocZ>& record : m_records) {
-        record->Clear();
+        record->Clear(false, fillArrays);
     }
     ClearSnapshots();
     for (std::vector<double>& curve : m_symmetryCurves) {

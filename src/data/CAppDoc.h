@@ -46,7 +46,8 @@ public:
 
     // The delete-contents step of a new document and of every open: all records cleared, the
     // snapshots and result curves emptied, the plot records back to their defaults.
-    void DeleteContents();
+    // fillArrays false leaves the bins of the records to the project load that follows.
+    void DeleteContents(bool fillArrays = true);
     // A new document: DeleteContents, then the Workbench marked used and shown.
     void NewDocument();
     // Restores the twenty plot records' titles, labels and automatic scaling.

@@ -14,15 +14,14 @@ ImpedanceArrays CDocZ::Arrays() {
     return ImpedanceArrays{magnitude.data(), phase.data(), resistance.data(), reactance.data()};
 }
 
-void CDocZ::Clear(bool keepRe) {
+void CDocZ::Clear(bool keepRe, bool fillArrays) {
     const double re = content.params.Re;
     pointCount = kMaxPointCount;
     plotIndexOffset = 0.0;
     plotIndexSlope = 0.0;
     binWidth = 44100.0 / kMaxPointCount;
-    const auto count = static_cast<std::size_t>(pointCount);
-    for (ZeroedArray* array : {&magnitude, &phase, &resistance, &reactance}) {
-        std::fill(array->data(), array->data() + count, kEmptyBin);
+    if (fillArrays) {
+        FillArrays(0, 0);
     }
     content = RecordContent{};
     content.sampleRate = 44100;
@@ -31,6 +30,17 @@ void CDocZ::Clear(bool keepRe) {
     }
     visible = false;
     used = true;
+}
+
+void CDocZ::FillArrays(std::size_t magnitudePhaseFrom, std::size_t complexFrom) {
+    const auto end = static_cast<std::size_t>(kMaxPointCount);
+    for (ZeroedArray* array : {&magnitude, &phase}) {
+        std::fill(array->data() + std::min(magnitudePhaseFrom, end), array->data() + end,
+                  kEmptyBin);
+    }
+    for (ZeroedArray* array : {&resistance, &reactance}) {
+        std::fill(array->data() + std::min(complexFrom, end), array->data() + end, kEmptyBin);
+    }
 }
 
 void CDocZ::CopyFrom(const CDocZ& source, bool withComplexParts) {

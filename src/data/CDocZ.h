@@ -32,6 +32,16 @@ struct RecordConditions {
     std::string text5;
     std::string text6;
     std::array<std::string, 5> shortTexts;
+
+    // G1 to G3 carry the inputs of the V(as) methods.
+    double& BoxVolumeLitres() { return g[0]; }
+    double& BoxVolumeCubicFeet() { return g[1]; }
+    double& AddedMassGrams() { return g[2]; }
+    double BoxVolumeLitres() const { return g[0]; }
+    double BoxVolumeCubicFeet() const { return g[1]; }
+    double AddedMassGrams() const { return g[2]; }
+
+    bool operator==(const RecordConditions&) const = default;
 };
 
 // The driver description an impedance record carries beside its DriverParameters, as the
@@ -75,6 +85,8 @@ struct DriverDescription {
     static constexpr std::size_t kDescriptionAndComments = 10;
     std::string& DescriptionAndComments() { return general[kDescriptionAndComments]; }
     const std::string& DescriptionAndComments() const { return general[kDescriptionAndComments]; }
+
+    bool operator==(const DriverDescription&) const = default;
 };
 
 // Everything of a record but its header and bin arrays; copied as a whole between the
@@ -96,6 +108,8 @@ struct RecordContent {
     double markerFrequency = 0.0;
     double markerMagnitude = 0.0;
     double markerPhase = 0.0;
+
+    bool operator==(const RecordContent&) const = default;
 };
 
 // One stored impedance measurement: the Workbench, a memory, or an auxiliary record. Bin k of
@@ -132,7 +146,11 @@ public:
     // Back to the defaults: an empty curve of 131072 points at 44100 Hz, every value 0 and
     // every text empty; marked used (its menu items stay enabled) and hidden. keepRe keeps the
     // measured Re, as the verification pass of an impedance calibration needs.
-    void Clear(bool keepRe = false);
+    // fillArrays false leaves the bins to a project load, which sets every one of them.
+    void Clear(bool keepRe = false, bool fillArrays = true);
+    // Empties the bins from magnitudePhaseFrom (magnitude, phase) and complexFrom (resistance,
+    // reactance) up to kMaxPointCount.
+    void FillArrays(std::size_t magnitudePhaseFrom, std::size_t complexFrom);
 
     // Takes the measurement of source: the header's point count, plot map and bin width, the
     // valid part of magnitude and phase, resistance and reactance when withComplexParts (the

@@ -74,6 +74,8 @@ struct CDoc_LA_Sym {
     std::array<std::string, 2> texts8; // acquisition date and time
 
     void Clear() { *this = CDoc_LA_Sym{}; }
+
+    bool operator==(const CDoc_LA_Sym&) const = default;
 };
 
 } // namespace kivo

@@ -35,6 +35,8 @@ struct DriverParameters {
     double pistonDiameter = 0.0;
     double nominalDiameter = 0.0;
     double nominalDiameterInches = 0.0;
+
+    bool operator==(const DriverParameters&) const = default;
 };
 
 } // namespace kivo

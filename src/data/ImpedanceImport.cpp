@@ -22,6 +22,8 @@ constexpr double kTopFrequency = 100000.0;
 // The flat extension below the first point is never taken past this many 1 Hz steps, so that a
 // file starting at a very high frequency cannot ask for millions of points.
 constexpr int kMaxExtensionFrequency = 200000;
+constexpr float kMaxMagnitude = 1e7f; // ohms
+constexpr float kMaxPhaseDegrees = 1e6f;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -99,12 +101,18 @@ void AddPiece(std::string_view piece, Table& table) {
             return;
         }
     }
+    // Beyond these no line is impedance data, and the splines would overflow.
+    if (std::fabs(numbers[1]) > kMaxMagnitude || std::fabs(numbers[2]) > kMaxPhaseDegrees) {
+        return;
+    }
     const float logF = std::log10(numbers[0]);
     const int truncated = static_cast<int>(std::min(numbers[0], 2.0e9f));
     if (table.counted == 0) {
         table.firstFrequency = truncated;
+        table.lastFrequency = truncated;
     }
-    table.lastFrequency = truncated;
+    table.firstFrequency = std::min(table.firstFrequency, truncated);
+    table.lastFrequency = std::max(table.lastFrequency, truncated);
     std::size_t slot = table.counted;
     if (table.counted > 0 && slot <= kMaxPoints && table.logFrequency[slot - 1] == logF) {
         --slot; // the same frequency again replaces the point before
@@ -152,7 +160,29 @@ Result Interpolate(const Table& table, const std::string& fileName, int sampleRa
         result.status = Status::TooManyPoints;
         return result;
     }
-    const std::size_t read = table.counted;
+    // The splines need rising frequencies: a file listed in another order is sorted, and of
+    // points at the same frequency the one read last counts.
+    std::vector<std::size_t> order(table.counted);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return table.logFrequency[a] < table.logFrequency[b];
+    });
+    std::vector<std::size_t> knots;
+    for (const std::size_t i : order) {
+        if (!knots.empty() && table.logFrequency[knots.back()] == table.logFrequency[i]) {
+            knots.back() = i;
+        } else {
+            knots.push_back(i);
+        }
+    }
+    if (knots.size() < 2) {
+        result.status = Status::NoData;
+        return result;
+    }
+    const std::size_t first = knots.front();
+    const std::size_t lastPoint = knots.back();
 
     // Flat below the first point in 1 Hz steps, flat above the last one by doubling.
     std::vector<float> x;
@@ -161,10 +191,10 @@ Result Interpolate(const Table& table, const std::string& fileName, int sampleRa
     const int extensionTop = std::min(table.firstFrequency, kMaxExtensionFrequency);
     for (int f = 1; f < extensionTop; ++f) {
         x.push_back(std::log10(static_cast<float>(f)));
-        magnitude.push_back(table.magnitude[0]);
-        phase.push_back(static_cast<float>(table.phase[0] * kDegreesToRadians));
+        magnitude.push_back(table.magnitude[first]);
+        phase.push_back(static_cast<float>(table.phase[first] * kDegreesToRadians));
     }
-    for (std::size_t i = 0; i < read; ++i) {
+    for (const std::size_t i : knots) {
         x.push_back(table.logFrequency[i]);
         magnitude.push_back(table.magnitude[i]);
         phase.push_back(static_cast<float>(table.phase[i] * kDegreesToRadians));
@@ -173,8 +203,8 @@ Result Interpolate(const Table& table, const std::string& fileName, int sampleRa
     if (2 * last < kTopFrequency) {
         for (double f = 4 * last;; f *= 2) {
             x.push_back(static_cast<float>(std::log10(f)));
-            magnitude.push_back(table.magnitude[read - 1]);
-            phase.push_back(static_cast<float>(table.phase[read - 1] * kDegreesToRadians));
+            magnitude.push_back(table.magnitude[lastPoint]);
+            phase.push_back(static_cast<float>(table.phase[lastPoint] * kDegreesToRadians));
             if (f >= kTopFrequency) {
                 break;
             }

@@ -17,6 +17,8 @@ struct SymmetryPlotSetting {
     std::array<int, 2> ints3{};
     std::array<double, 8> values{};
     std::array<int, 6> positions{};
+
+    bool operator==(const SymmetryPlotSetting&) const = default;
 };
 
 } // namespace kivo

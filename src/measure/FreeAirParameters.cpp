@@ -67,8 +67,25 @@ void FreeAirParameters::Measure() {
 }
 
 void FreeAirParameters::Finish() {
-    Compute();
-    m_context.ui.SetStatusText(text::Ready);
+    AppState& st = m_context.state;
+    if (st.pending.impedanceCalibrationInProgress) {
+        const double re = MeasureRe(true);
+        if (!(re > 0)) {
+            return;
+        }
+        if (m_calibration) {
+            m_calibration(re);
+        }
+    } else {
+        Compute();
+    }
+    if ((st.pending.rubAndBuzzReference || st.pending.rubAndBuzzUnit) && m_rubAndBuzz) {
+        m_rubAndBuzz();
+    }
+    // A procedure that went on with another sweep keeps its progress text.
+    if (!st.procedureBusy.load()) {
+        m_context.ui.SetStatusText(text::Ready);
+    }
 }
 
 double FreeAirParameters::MeasureRe(bool calibrationResistorRule) {

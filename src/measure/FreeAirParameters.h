@@ -2,6 +2,8 @@
 
 #include "MeasurementContext.h"
 
+#include <functional>
+
 namespace kivo {
 
 class CommandTable;
@@ -17,11 +19,18 @@ public:
         , m_sweep(sweep) {}
 
     void Register(CommandTable& commands);
+    // The evaluations that take over a free-air measurement: the impedance calibration (given
+    // the measured resistance of its resistor) and the rub and buzz test.
+    void SetEvaluations(std::function<void(double)> calibration, std::function<void()> rubAndBuzz) {
+        m_calibration = std::move(calibration);
+        m_rubAndBuzz = std::move(rubAndBuzz);
+    }
 
     // Sets the free-air measurement pending and starts the sweep, after the connect prompt
     // unless it is skipped. Ignored while a procedure runs.
     void Measure();
-    // The completion, after the impedance sweep's.
+    // The completion, after the impedance sweep's, and of an import: the calibration's
+    // evaluation while one runs, otherwise the parameters; then rub and buzz when armed.
     void Finish();
 
     // Re from the Workbench: the mean |Z| of bins 8 to 11, or of 300 to 2999 with the
@@ -37,6 +46,8 @@ private:
     MeasurementContext m_context;
     ImpedanceSweep& m_sweep;
     double m_lastRe = 0.0;
+    std::function<void(double)> m_calibration;
+    std::function<void()> m_rubAndBuzz;
 };
 
 } // namespace kivo

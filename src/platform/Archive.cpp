@@ -12,7 +12,8 @@ static_assert(std::endian::native == std::endian::little,
               "the archive copies values in host order, which must be little-endian");
 
 namespace {
-constexpr std::size_t kBufferSize = 1 << 20;
+// Small enough that large arrays pass straight between the file and their memory.
+constexpr std::size_t kBufferSize = 1 << 16;
 constexpr std::size_t kStringChunk = 1 << 16;
 const char* const kEndOfData = "The file ended before all of its data could be read.";
 } // namespace

@@ -21,6 +21,16 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// A key's name: trimmed, and without the byte-order marks a UTF-8 file may start with (a name
+// is written at the start of its line, where the next read would drop them).
+std::string_view KeyName(std::string_view text) {
+    text = Trim(text);
+    while (text.starts_with("\xEF\xBB\xBF")) {
+        text = Trim(text.substr(3));
+    }
+    return text;
+}
+
 std::optional<double> ParseDouble(std::string_view text) {
     text = Trim(text);
     if (!text.empty() && text.front() == '+') {
@@ -55,9 +65,6 @@ void CIniFile::Save(const std::filesystem::path& path) const {
 void CIniFile::Parse(std::string_view text) {
     m_sections.clear();
     m_trailingComments.clear();
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
-    }
     std::vector<std::string> pendingComments;
     Section* current = nullptr;
     while (!text.empty()) {
@@ -86,7 +93,7 @@ void CIniFile::Parse(std::string_view text) {
                                      pendingComments.end());
             pendingComments.clear();
         } else {
-            const std::string_view name = Trim(line.substr(0, mark));
+            const std::string_view name = KeyName(line.substr(0, mark));
             std::string_view value = line.substr(mark + 1);
             value = Trim(value.substr(0, value.find_first_of(";#")));
             if (current == nullptr) {
@@ -112,16 +119,18 @@ void CIniFile::Parse(std::string_view text) {
 
 std::string CIniFile::Serialize() const {
     std::string out;
-    bool first = true;
+    // A blank line between sections. The unnamed first section writes no header; when it has
+    // no keys either, its comments run straight into the next section, where they read back.
+    bool separate = false;
     for (const Section& section : m_sections) {
-        if (!first) {
+        if (separate) {
             out += '\n';
         }
-        first = false;
         for (const std::string& comment : section.comments) {
             out += ';' + comment + '\n';
         }
-        if (!section.name.empty() || &section != &m_sections.front()) {
+        const bool header = !section.name.empty() || &section != &m_sections.front();
+        if (header) {
             out += '[' + section.name + "]\n";
         }
         for (const Key& key : section.keys) {
@@ -130,6 +139,7 @@ std::string CIniFile::Serialize() const {
             }
             out += key.name + '=' + key.value + '\n';
         }
+        separate = header || !section.keys.empty();
     }
     for (const std::string& comment : m_trailingComments) {
         out += ';' + comment + '\n';

@@ -1,11 +1,13 @@
 #include "ScriptedUiHost.h"
 
+#include "DialogModel.h"
+
 namespace kivo {
 
 DialogAnswer ScriptedUiHost::ShowMessage(std::string_view text, MessageButtons buttons,
                                          MessageIcon icon, DialogAnswer /*defaultButton*/) {
     DialogAnswer answer = DialogAnswer::Ok;
-    if (buttons == MessageButtons::OkCancel) {
+    if (buttons != MessageButtons::Ok) {
         if (m_answers.empty()) {
             answer = m_defaultAnswer;
         } else {
@@ -13,11 +15,33 @@ DialogAnswer ScriptedUiHost::ShowMessage(std::string_view text, MessageButtons b
             m_answers.pop_front();
         }
     }
+    // OK stands for Yes where a box asks Yes, No or Cancel, and No for Cancel in an OK box.
+    if (buttons == MessageButtons::YesNoCancel && answer == DialogAnswer::Ok) {
+        answer = DialogAnswer::Yes;
+    } else if (buttons == MessageButtons::OkCancel && answer == DialogAnswer::Yes) {
+        answer = DialogAnswer::Ok;
+    } else if (buttons == MessageButtons::OkCancel && answer == DialogAnswer::No) {
+        answer = DialogAnswer::Cancel;
+    }
     m_messages.push_back(ShownMessage{std::string(text), buttons, icon, answer});
     if (m_messageListener) {
         m_messageListener(m_messages.back());
     }
     return answer;
+}
+
+void ScriptedUiHost::OpenDialog(DialogModel& dialog) {
+    dialog.MarkOpen();
+    m_dialogs.push_back(&dialog);
+}
+
+DialogModel* ScriptedUiHost::TopDialog() {
+    for (auto dialog = m_dialogs.rbegin(); dialog != m_dialogs.rend(); ++dialog) {
+        if ((*dialog)->IsOpen()) {
+            return *dialog;
+        }
+    }
+    return nullptr;
 }
 
 void ScriptedUiHost::SetStatusText(std::string_view text) {

@@ -24,6 +24,7 @@ public:
     DialogAnswer ShowMessage(std::string_view text, MessageButtons buttons, MessageIcon icon,
                              DialogAnswer defaultButton) override;
     using UiHost::ShowMessage;
+    void OpenDialog(DialogModel& dialog) override;
     void SetStatusText(std::string_view text) override;
     void BeginWaitCursor() override { ++m_waitCursorDepth; }
     void EndWaitCursor() override { --m_waitCursorDepth; }
@@ -33,11 +34,17 @@ public:
     void SetBarVisible(DialogBar bar, bool visible) override { m_barVisible[bar] = visible; }
     void RecalcLayout() override { ++m_layoutCount; }
     bool IsEscapeDown() override { return m_escapeDown; }
+    ScreenSize Screen() override { return m_screen; }
 
     void QueueAnswer(DialogAnswer answer) { m_answers.push_back(answer); }
     void SetDefaultAnswer(DialogAnswer answer) { m_defaultAnswer = answer; }
     void QueueFile(std::optional<std::string> path) { m_files.push_back(std::move(path)); }
     void SetEscapeDown(bool down) { m_escapeDown = down; }
+    // The dialog on top, the last opened that is still open; null when none is.
+    DialogModel* TopDialog();
+    // Dialogs opened since the host was made.
+    int DialogsOpened() const { return static_cast<int>(m_dialogs.size()); }
+    void SetScreen(ScreenSize screen) { m_screen = screen; }
     void SetMessageListener(std::function<void(const ShownMessage&)> listener) {
         m_messageListener = std::move(listener);
     }
@@ -57,9 +64,11 @@ public:
 
 private:
     std::deque<DialogAnswer> m_answers;
+    std::vector<DialogModel*> m_dialogs;
     std::deque<std::optional<std::string>> m_files;
     DialogAnswer m_defaultAnswer = DialogAnswer::Ok;
     bool m_escapeDown = false;
+    ScreenSize m_screen{1920, 1080};
     std::function<void(const ShownMessage&)> m_messageListener;
 
     std::vector<ShownMessage> m_messages;

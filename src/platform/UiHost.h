@@ -6,9 +6,11 @@
 
 namespace kivo {
 
-enum class MessageButtons { Ok, OkCancel };
+class DialogModel;
+
+enum class MessageButtons { Ok, OkCancel, YesNoCancel };
 enum class MessageIcon { None, Information, Warning, Error };
-enum class DialogAnswer { Ok, Cancel };
+enum class DialogAnswer { Ok, Cancel, Yes, No };
 
 // The docking bars and the toolbar of the main window.
 enum class DialogBar {
@@ -50,6 +52,11 @@ public:
         return ShowMessage(text, MessageButtons::OkCancel, icon, DialogAnswer::Ok);
     }
 
+    // Shows a modal dialog. The Qt program returns when it closes; the headless host keeps it
+    // open until a test or a script presses one of its closing buttons. Callers act in the
+    // dialog's button handlers, never on the return.
+    virtual void OpenDialog(DialogModel& dialog) = 0;
+
     // The message pane of the status bar.
     virtual void SetStatusText(std::string_view text) = 0;
     // Nested calls are counted; the cursor returns to normal at the last EndWaitCursor.
@@ -65,6 +72,13 @@ public:
 
     // Whether the Escape key is held down right now (the null search polls it).
     virtual bool IsEscapeDown() = 0;
+
+    // The size of the screen in pixels; 0 x 0 where there is none.
+    struct ScreenSize {
+        int width = 0;
+        int height = 0;
+    };
+    virtual ScreenSize Screen() { return {}; }
 };
 
 // Shows the wait cursor for the lifetime of the object.

@@ -24,6 +24,11 @@ DriverModel::DriverModel(DriverModelParameters parameters)
     m_kms0 = omega * omega * m_mms;
     m_bl0 = std::sqrt(omega * m_mms * m_parameters.re / m_parameters.qes);
     m_rms = omega * m_mms / m_parameters.qms;
+    if (m_parameters.boxVolumeLitres > 0) {
+        m_boxStiffness = kRhoCSquared * m_parameters.sd * m_parameters.sd /
+                         (m_parameters.boxVolumeLitres / 1000.0);
+    }
+    m_addedMass = m_parameters.addedMassGrams / 1000.0;
     m_reNow = m_parameters.re;
     m_blNow = m_bl0;
     m_kmsNow = m_kms0;
@@ -121,7 +126,8 @@ std::complex<double> DriverModel::Impedance(double f) const {
         z += std::complex<double>(0.0, omega * m_parameters.leMilliHenry / 1000.0);
     }
     if (omega > 0) {
-        const std::complex<double> mechanical(m_rmsNow, omega * m_mms - m_kmsNow / omega);
+        const std::complex<double> mechanical(m_rmsNow, omega * (m_mms + m_addedMass) -
+                                                            (m_kmsNow + m_boxStiffness) / omega);
         z += m_blNow * m_blNow / mechanical;
     }
     return z;

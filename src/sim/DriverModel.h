@@ -36,6 +36,10 @@ struct DriverModelParameters {
     double frictionFsShift = 0.0;
     double frictionQmsFactor = 1.0;
     double frictionReferenceVolts = 0.05;
+    // Mounting for the V(as) measurements: a closed box behind the cone adds the stiffness of
+    // its air, rho c^2 Sd^2 / Vb (needs Sd); a mass stuck to the cone adds to the moving mass.
+    double boxVolumeLitres = 0.0;
+    double addedMassGrams = 0.0;
 };
 
 // The electrical impedance of a driver: Re(T) + voice-coil inductance + the motional branch
@@ -64,10 +68,12 @@ private:
     double SolveStaticOffset(double current) const;
 
     DriverModelParameters m_parameters;
-    double m_mms = 0.0;  // kg
-    double m_bl0 = 0.0;  // T m
-    double m_kms0 = 0.0; // N/m
-    double m_rms = 0.0;  // kg/s
+    double m_mms = 0.0;          // kg
+    double m_bl0 = 0.0;          // T m
+    double m_kms0 = 0.0;         // N/m
+    double m_rms = 0.0;          // kg/s
+    double m_boxStiffness = 0.0; // N/m
+    double m_addedMass = 0.0;    // kg
     double m_temperatureRise = 0.0;
     double m_offsetMm = 0.0;
     double m_reNow = 0.0;

@@ -139,6 +139,11 @@ std::unique_ptr<DeviceModel> ReadDriver(Reader& r) {
     if (p.frictionReferenceVolts <= 0) {
         r.Fail("\"frictionReferenceVolts\" must be above 0");
     }
+    p.boxVolumeLitres = r.NonNegative("boxVolume", 0.0);
+    if (p.boxVolumeLitres > 0 && p.sd == 0) {
+        r.Fail("\"boxVolume\" needs the piston area: give \"Sd\" or \"pistonDiameter\"");
+    }
+    p.addedMassGrams = r.NonNegative("addedMass", 0.0);
     return std::make_unique<DriverModel>(p);
 }
 
@@ -171,6 +176,11 @@ JigOptions ReadJig(Reader& r) {
     jig.noiseRms = r.NonNegative("noise", 0.0);
     jig.gainMismatch = r.Number("gainMismatch", 0.0);
     jig.leadResistance = r.NonNegative("leadResistance", 0.0);
+    // A jig whose reference resistor is off its nominal 2 ohms scales every impedance.
+    jig.senseResistance = r.Number("senseResistance", 2.0);
+    if (!(jig.senseResistance > 0)) {
+        r.Fail("\"senseResistance\" must be above 0");
+    }
     const double latency = r.NonNegative("latencyFrames", jig.latencyFrames);
     if (latency > 500000) {
         r.Fail("\"latencyFrames\" must be at most 500000");

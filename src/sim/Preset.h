@@ -35,13 +35,14 @@ struct Preset {
 //              optional Mms [g], Sd [m^2] or pistonDiameter [mm], BL and Kms (lists of
 //              relative polynomial coefficients in x [mm]), thermalResistance [degC/W],
 //              thermalTimeConstant [s], frictionFsShift, frictionQmsFactor,
-//              frictionReferenceVolts [V rms]
+//              frictionReferenceVolts [V rms], boxVolume [l] (a closed box behind the cone),
+//              addedMass [g]
 //   resistor   R [ohm]
 //   inductor   L [mH], R [ohm]
 //   capacitor  C [uF], ESR [ohm]
 //   open, short
-// Jig fields: noise [captured units rms], gainMismatch, leadResistance [ohm],
-// latencyFrames, seed. Unknown fields are errors, so that a misspelt name is not ignored.
+// Jig fields: noise [captured units rms], gainMismatch, leadResistance [ohm], senseResistance
+// [ohm], latencyFrames, seed. Unknown fields are errors, so that a misspelt name is not ignored.
 // Throws PresetError with a message that names the file and the problem.
 Preset LoadPreset(const std::filesystem::path& path);
 Preset ParsePreset(std::string_view json, const std::string& origin);

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
@@ -33,8 +34,13 @@ QString ItemKey(const std::string& text) {
 
 MainWindow::MainWindow(CApp& app)
     : m_app(app) {
-    setWindowTitle(QString::fromUtf8(text::DocumentTitle.data()) + QStringLiteral(" - ") +
-                   QString::fromUtf8(text::ApplicationName.data()));
+    UpdateTitle();
+    m_app.Project().SetPathListener([this](const std::string& path) {
+        UpdateTitle();
+        if (!path.empty()) {
+            m_recentFiles.Add(QString::fromStdString(path));
+        }
+    });
     setMinimumSize(915, 696);
     const AppState& st = m_app.State();
     if (st.windowWidth >= 100 && st.windowHeight >= 100) {
@@ -122,6 +128,59 @@ void MainWindow::BuildMenus() {
         AddMenuItems(menu, description.items);
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { RefreshActions(menu); });
     }
+    m_exitAction = ActionFor(cmd::AppExit);
+    for (QAction* entry : menuBar()->actions()) {
+        if (entry->menu() != nullptr && entry->menu()->actions().contains(m_exitAction)) {
+            m_fileMenu = entry->menu();
+        }
+    }
+    if (m_fileMenu != nullptr) {
+        connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { BuildRecentFileItems(); });
+        BuildRecentFileItems();
+    }
+}
+
+// The recent projects above Exit, numbered as the File menu has always shown them.
+void MainWindow::BuildRecentFileItems() {
+    for (QAction* action : m_recentActions) {
+        m_fileMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_recentActions.clear();
+    const QStringList& files = m_recentFiles.Files();
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        auto* action = new QAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), m_fileMenu);
+        action->setStatusTip(path);
+        action->setEnabled(!m_app.State().inputRunning.load());
+        connect(action, &QAction::triggered, this, [this, path] { OpenRecent(path); });
+        m_recentActions.push_back(action);
+    }
+    if (!m_recentActions.empty()) {
+        auto* separator = new QAction(m_fileMenu);
+        separator->setSeparator(true);
+        m_recentActions.push_back(separator);
+    }
+    for (QAction* action : m_recentActions) {
+        m_fileMenu->insertAction(m_exitAction, action);
+    }
+}
+
+void MainWindow::OpenRecent(const QString& path) {
+    ProjectDocument& project = m_app.Project();
+    if (!project.SaveModified()) {
+        return;
+    }
+    if (!project.Open(path.toStdString()) && !QFileInfo::exists(path)) {
+        m_recentFiles.Remove(path);
+    }
+    RefreshCommandStates();
+}
+
+void MainWindow::UpdateTitle() {
+    setWindowTitle(QString::fromStdString(m_app.Project().Title()) + QStringLiteral(" - ") +
+                   QString::fromUtf8(text::ApplicationName.data()));
 }
 
 void MainWindow::BuildToolbar() {
@@ -248,7 +307,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
+    if (m_app.Project().SaveModified()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 } // namespace kivo

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "RecentFileList.h"
 #include "platform/UiHost.h"
 
 #include <QMainWindow>
 
 #include <map>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -35,6 +37,7 @@ public:
     bool IsBarVisible(DialogBar bar) const;
     void RepaintView();
     WorkbenchView* View() const { return m_view; }
+    const RecentFileList& RecentFiles() const { return m_recentFiles; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,8 +55,15 @@ private:
     void RefreshActions(const QMenu* menu);
     void UpdateDisplayStatus();
     void StoreGeometry();
+    void UpdateTitle();
+    void BuildRecentFileItems();
+    void OpenRecent(const QString& path);
 
     CApp& m_app;
+    RecentFileList m_recentFiles;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_exitAction = nullptr;
+    std::vector<QAction*> m_recentActions;
     std::map<int, QAction*> m_actions;
     QToolBar* m_toolbar = nullptr;
     QLabel* m_messagePane = nullptr;

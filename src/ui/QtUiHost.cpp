@@ -1,6 +1,7 @@
 #include "QtUiHost.h"
 
 #include "MainWindow.h"
+#include "ModelDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -8,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 
 namespace kivo {
 
@@ -29,6 +31,15 @@ bool QtUiHost::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void QtUiHost::OpenDialog(DialogModel& dialog) {
+    // Window-modal without a nested event loop: a procedure that goes on from a button of the
+    // dialog (the next unit of a production test) must not pile loops up.
+    dialog.MarkOpen();
+    auto* window = new ModelDialog(dialog, m_window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
 DialogAnswer QtUiHost::ShowMessage(std::string_view text, MessageButtons buttons, MessageIcon icon,
                                    DialogAnswer defaultButton) {
     QMessageBox box(m_window);
@@ -47,14 +58,40 @@ DialogAnswer QtUiHost::ShowMessage(std::string_view text, MessageButtons buttons
     case MessageIcon::None:
         break;
     }
-    if (buttons == MessageButtons::OkCancel) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageButtons::OkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(defaultButton == DialogAnswer::Ok ? QMessageBox::Ok
                                                                : QMessageBox::Cancel);
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(defaultButton == DialogAnswer::Cancel ? QMessageBox::Cancel
+                             : defaultButton == DialogAnswer::No   ? QMessageBox::No
+                                                                   : QMessageBox::Yes);
+        break;
     }
-    return box.exec() == QMessageBox::Ok ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return DialogAnswer::Ok;
+    case QMessageBox::Yes:
+        return DialogAnswer::Yes;
+    case QMessageBox::No:
+        return DialogAnswer::No;
+    default:
+        return DialogAnswer::Cancel;
+    }
+}
+
+UiHost::ScreenSize QtUiHost::Screen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {};
+    }
+    return {screen->size().width(), screen->size().height()};
 }
 
 void QtUiHost::SetStatusText(std::string_view text) {

@@ -20,6 +20,7 @@ public:
     DialogAnswer ShowMessage(std::string_view text, MessageButtons buttons, MessageIcon icon,
                              DialogAnswer defaultButton) override;
     using UiHost::ShowMessage;
+    void OpenDialog(DialogModel& dialog) override;
     void SetStatusText(std::string_view text) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -29,6 +30,7 @@ public:
     void SetBarVisible(DialogBar bar, bool visible) override;
     void RecalcLayout() override {}
     bool IsEscapeDown() override { return m_escapeDown; }
+    ScreenSize Screen() override;
 
     // Converts "Description|*.a;*.b|...||" into Qt's "Description (*.a *.b);;...".
     static QString QtFilter(const std::string& filter);

@@ -36,6 +36,9 @@ int main(int argc, char* argv[]) {
     parser.addOption(QCommandLineOption(
         QStringLiteral("simulate"),
         QStringLiteral("Use the simulated jig, with the device of PRESET.json if given.")));
+    parser.addPositionalArgument(QStringLiteral("project"),
+                                 QStringLiteral("A project file (.laz) to open."),
+                                 QStringLiteral("[project]"));
     QStringList remaining;
     for (const std::string& argument : args) {
         remaining << QString::fromStdString(argument);
@@ -53,6 +56,9 @@ int main(int argc, char* argv[]) {
     ui.SetWindow(&window);
     app.InitInstance();
     window.show();
+    if (!parser.positionalArguments().isEmpty()) {
+        app.Project().Open(parser.positionalArguments().constFirst().toStdString());
+    }
     const int result = QApplication::exec();
     app.ExitInstance();
     ui.SetWindow(nullptr);

@@ -51,6 +51,31 @@ TEST(ScriptRunnerTest, AnswersAreQueuedForTheNextQuestion) {
     EXPECT_EQ(s.session->App().Document().Workbench().Parameters().Fs, 0.0);
 }
 
+TEST(ScriptRunnerTest, SavesAndOpensProjects) {
+    test::TempDir files;
+    const std::string path = (files / "bench.laz").string();
+    Script s("jig " KIVO_PRESET_DIR "/woofer-6.5.json\n"
+             "command 1338\n"
+             "save-project " +
+             path +
+             "\n"
+             "command 57600\n"
+             "print parameters\n"
+             "open-project " +
+             path +
+             "\n"
+             "print parameters\n");
+    ASSERT_TRUE(s.ok) << s.errors.str();
+    const std::string out = s.out.str();
+    EXPECT_NE(out.find("Fs              0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Fs              45.4"), std::string::npos) << out;
+    EXPECT_EQ(s.session->App().Project().Path(), path);
+
+    Script failing("save-project " + (files / "bench.txt").string() + "\n");
+    EXPECT_FALSE(failing.ok);
+    EXPECT_EQ(failing.errors.str(), "kivo-la-cli: line 1: The project was not saved.\n");
+}
+
 TEST(ScriptRunnerTest, StopsAtTheFirstFailingLineAndSaysWhere) {
     const std::pair<const char*, const char*> cases[] = {
         {"print status\nfrobnicate\nprint status\n", "line 2: Not a script line: frobnicate"},

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -61,6 +63,29 @@ TEST(ImpedanceImportTest, ReadsPiecesOfLongLinesAndLetsASecondLineAtAFrequencyWi
     EXPECT_NEAR(At(record, 100), 30.0, 0.05);
     EXPECT_NEAR(At(record, 50), 9.0, 0.05);
     EXPECT_NEAR(At(record, 1000), 40.0, 0.05);
+}
+
+TEST(ImpedanceImportTest, AFileListedInAnotherOrderGivesTheSameCurve) {
+    std::istringstream rising(Lines(20, 20000, 50, 3.0));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(rising, line);) {
+        lines.push_back(line);
+    }
+    std::string falling;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        falling += *line + "\n";
+    }
+    // A repeated frequency out of order: the one read last counts.
+    falling += lines[20].substr(0, lines[20].find(' ')) + " 99 0\n" + lines[20] + "\n";
+    CDocZ up;
+    CDocZ down;
+    ASSERT_EQ(import::ReadImpedanceText(Lines(20, 20000, 50, 3.0), "u", kRate, kPoints, up).status,
+              import::Status::Imported);
+    ASSERT_EQ(import::ReadImpedanceText(falling, "d", kRate, kPoints, down).status,
+              import::Status::Imported);
+    for (const double f : {3.0, 20.0, 137.0, 1000.0, 19000.0, 21000.0}) {
+        EXPECT_EQ(At(down, f), At(up, f)) << f;
+    }
 }
 
 TEST(ImpedanceImportTest, RefusesFilesWithoutDataOrWithTooMuch) {

@@ -71,6 +71,25 @@ TEST_F(MainWindowTest, MenuItemsFollowTheCommandTable) {
     app.State().inputRunning = false;
 }
 
+TEST_F(MainWindowTest, SavingNamesTheWindowAndListsTheFileAmongTheRecentOnes) {
+    const std::string path = (dir / "bench.laz").string();
+    ASSERT_TRUE(app.Project().SaveTo(path));
+    EXPECT_EQ(window.windowTitle().toStdString(), "bench.laz - KIVO LA");
+    ASSERT_FALSE(window.RecentFiles().Files().isEmpty());
+    EXPECT_EQ(window.RecentFiles().Files().constFirst().toStdString(), path);
+
+    // Closing with unsaved changes asks first; Cancel keeps the window open.
+    app.Document().modified = true;
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text().toStdString(), "Save changes to bench.laz?");
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(MainWindowTest, TheMenuBarHoldsOnlyRegisteredCommands) {
     int items = 0;
     for (QAction* menu : window.menuBar()->actions()) {

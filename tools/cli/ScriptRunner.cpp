@@ -6,6 +6,7 @@
 #include "audio/SimulatedAudioHost.h"
 
 #include <charconv>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -15,13 +16,16 @@ const char* const kScriptHelp =
     R"(Script lines (one per line; blank lines and lines starting with # are skipped):
   command ID             invoke command number ID as its menu item would, then wait until no
                          measurement is pending
-  answer ok|cancel       the answer to the next question a command asks
+  answer ok|cancel|yes|no
+                         the answer to the next question a command asks
   set NAME VALUE         change a setting (names below); settings-file keys with blanks
                          as: set Section/Key = VALUE
   jig PRESET.json        put the preset's device on the simulated jig, as connecting it
   import FILE            import impedance data onto the Workbench (command 33200)
   export FILE            export the Workbench curve (.txt with header, .zma without)
   clio FILE              export the Workbench curve as CLIO text
+  save-project FILE      save the project (.laz)
+  open-project FILE      open a project (.laz), dropping unsaved changes
   wait SECONDS           let the instrument run for a while
   print parameters       the Workbench's parameters
   print json             the same as JSON
@@ -78,8 +82,17 @@ public:
         if (verb == "command" && words.size() == 2) {
             return Command(words[1]);
         }
-        if (verb == "answer" && words.size() == 2 && (words[1] == "ok" || words[1] == "cancel")) {
-            m_session.Ui().QueueAnswer(words[1] == "ok" ? DialogAnswer::Ok : DialogAnswer::Cancel);
+        if (verb == "answer" && words.size() == 2) {
+            static const std::map<std::string, DialogAnswer> answers = {
+                {"ok", DialogAnswer::Ok},
+                {"cancel", DialogAnswer::Cancel},
+                {"yes", DialogAnswer::Yes},
+                {"no", DialogAnswer::No}};
+            const auto answer = answers.find(words[1]);
+            if (answer == answers.end()) {
+                return "Not an answer: " + words[1];
+            }
+            m_session.Ui().QueueAnswer(answer->second);
             return {};
         }
         if (verb == "set" && words.size() >= 3) {
@@ -108,6 +121,14 @@ public:
         }
         if (verb == "clio" && words.size() >= 2) {
             return app.Exchange().WriteClio(Argument(line)) ? std::string() : "The export failed.";
+        }
+        if (verb == "save-project" && words.size() >= 2) {
+            return app.Project().SaveTo(Argument(line)) ? std::string()
+                                                        : "The project was not saved.";
+        }
+        if (verb == "open-project" && words.size() >= 2) {
+            return app.Project().Open(Argument(line)) ? std::string()
+                                                      : "The project was not opened.";
         }
         if (verb == "wait" && words.size() == 2) {
             double seconds = 0;

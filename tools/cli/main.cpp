@@ -1,6 +1,7 @@
 // kivo-la-cli: the instrument without a window, for production benches, scripts and tests.
 #include "CliSession.h"
 #include "ParameterReport.h"
+#include "ProjectReport.h"
 #include "ScriptRunner.h"
 #include "Settings.h"
 #include "app/AudioOptions.h"
@@ -19,11 +20,15 @@ constexpr const char* kUsage = R"(Usage: kivo-la-cli [OPTIONS] COMMAND [ARGUMENT
 
 Commands:
   sweep [--free-air] [--level DBU] [--json] [--export OUT.txt|OUT.zma] [--clio OUT.txt]
+        [--project OUT.laz]
                        measure: an impedance sweep (command 1291), or with --free-air the
                        free-air parameters (command 1338); print the parameters and write the
-                       exports asked for
+                       exports and the project asked for
   import FILE [--rate HZ] [--json]
                        import impedance data (command 33200) and print the parameters
+  project-info FILE.laz [--json]
+                       open a project and list its used records, the mode it stored and the
+                       counts of its Symmetry test
   script FILE|-        run a bench script (line forms below); - reads standard input
   command ID [ID ...]  invoke commands by number, answering OK to every question
   info                 print the state after start-up
@@ -93,8 +98,10 @@ int Sweep(kivo::cli::CliSession& session, std::vector<std::string> args) {
         }
         app.State().sweepLevelDbu = dbu;
     }
+    std::string projectPath;
     TakeValue(args, "--export", exportPath);
     TakeValue(args, "--clio", clioPath);
+    TakeValue(args, "--project", projectPath);
     if (!args.empty()) {
         std::cerr << "kivo-la-cli: unexpected argument " << args.front() << '\n';
         return 2;
@@ -111,7 +118,28 @@ int Sweep(kivo::cli::CliSession& session, std::vector<std::string> args) {
     if (!clioPath.empty() && !app.Exchange().WriteClio(clioPath)) {
         return 1;
     }
+    if (!projectPath.empty() && !app.Project().SaveTo(projectPath)) {
+        return 1;
+    }
     return PrintParameters(session, json);
+}
+
+int ProjectInfo(kivo::cli::CliSession& session, std::vector<std::string> args) {
+    const bool json = TakeFlag(args, "--json");
+    if (args.size() != 1) {
+        std::cerr << "kivo-la-cli: project-info takes one project file\n";
+        return 2;
+    }
+    if (!kivo::HasProjectExtension(args.front())) {
+        std::cerr << "kivo-la-cli: " << args.front() << " is not a project file (.laz)\n";
+        return 1;
+    }
+    if (!session.App().Project().Open(args.front())) {
+        return 1;
+    }
+    std::cout << (json ? kivo::cli::ProjectJson(session.App())
+                       : kivo::cli::ProjectText(session.App()));
+    return 0;
 }
 
 int Import(kivo::cli::CliSession& session, std::vector<std::string> args) {
@@ -204,13 +232,13 @@ int main(int argc, char* argv[]) {
     }
     const std::string command = args.front();
     args.erase(args.begin());
-    // An import needs no audio hardware: the search for the jig is left out.
-    if (command == "import") {
+    // An import or a project needs no audio hardware: the search for the jig is left out.
+    if (command == "import" || command == "project-info") {
         audio.forceSimulation = true;
         audio.library.reset();
     }
     if (command != "sweep" && command != "import" && command != "script" && command != "command" &&
-        command != "info") {
+        command != "info" && command != "project-info") {
         std::cerr << "kivo-la-cli: unknown command " << command << "\n\n" << kUsage;
         return 2;
     }
@@ -227,10 +255,13 @@ int main(int argc, char* argv[]) {
         status = Script(session, args);
     } else if (command == "command") {
         status = Commands(session, args);
+    } else if (command == "project-info") {
+        status = ProjectInfo(session, args);
     } else {
         status = Info(session);
     }
-    if (session.App().ExitInstance() && status == 0) {
+    // A query of a project leaves the settings as they were before the project was read.
+    if (session.App().ExitInstance(command != "project-info") && status == 0) {
         status = 1;
     }
     return status;

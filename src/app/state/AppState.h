@@ -12,6 +12,7 @@ namespace kivo {
 // RTA and FFT analyzers, microphone calibration, house curves). They keep their start-up values
 // or what the last project gave them, and are written back with every project.
 struct AnalyzerCarryOver {
+    int plotDisplaySelector = 1; // the view's plot selector, 1 to 5
     int rtaBandsPerOctave = 1;
     int rtaGridInFront = 0;
     int peakHold = 0;
@@ -70,11 +71,16 @@ struct UserInfo {
 
 // Settings and state of the Symmetry and Linearity tests that the application holds.
 struct LargeSignalSettings {
+    // The format versions of the Symmetry data a project carries: one pair written with every
+    // snapshot, and the test block's check value (a project is valid only with 0 to 2 there).
+    std::array<double, 2> symmetryDataVersions{1.0, 1.0};
+    double dataVersion = 1.0;
     bool sewAndLvl = true;
     bool symmetryInProgress = false;
     int sweepsEachWay = 9;
     int sweepsEachWayMin = 3;
     int sweepsEachWayMax = 15;
+    int totalSweeps = 19; // 2 x sweeps each way + 1
     double maxDcOffset = 15.0;
     double maxAllowedDc = 22.0;
     double symmetrySweepLevel = -10.0;
@@ -266,6 +272,8 @@ struct AppState {
     bool metricVolumes = true;
     bool skipConnectDialog = true;
     int vasMethod = 2;
+    // Procedures add dated notes on how a value was measured to the Workbench notes.
+    bool automaticNotes = true;
 
     // Oscilloscope. The channel selection is read by the analyzer capture callback.
     std::atomic<int> scopeChannel{3};

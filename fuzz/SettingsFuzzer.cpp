@@ -1,0 +1,24 @@
+// Arbitrary text as the settings file: parsed, applied to the settings table, and written
+// back; what is written must parse to the same text again.
+#include "app/CProperties.h"
+#include "app/state/AppState.h"
+#include "platform/CIniFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static kivo::AppState* state = new kivo::AppState;
+    static kivo::CProperties* properties = new kivo::CProperties(*state, "unused.ini");
+    kivo::CIniFile file;
+    file.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    properties->Apply(file);
+    const std::string written = file.Serialize();
+    kivo::CIniFile again;
+    again.Parse(written);
+    if (again.Serialize() != written) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "DriverFiles.h"
+
+#include "app/state/CommandIds.h"
+#include "data/CAppDoc.h"
+#include "data/DriverFile.h"
+#include "platform/CommandTable.h"
+#include "platform/FileIo.h"
+#include "platform/UiHost.h"
+
+#include <optional>
+
+namespace kivo {
+
+void DriverFiles::Register(CommandTable& commands) {
+    commands.Register(cmd::OpenDriverFile, [this] { OpenCommand(); });
+    commands.Register(cmd::SaveDriverFile, [this] { SaveCommand(); });
+}
+
+void DriverFiles::OpenCommand() {
+    const std::optional<std::string> path =
+        m_ui.ChooseFile({FileDialogKind::Open, "", "", "Loudspeaker Drivers|*.dvr||"});
+    if (path) {
+        Open(*path);
+    }
+}
+
+void DriverFiles::SaveCommand() {
+    const std::optional<std::string> path = m_ui.ChooseFile(
+        {FileDialogKind::Save, "dvr", ProposedDriverFileName(m_document.Workbench().content.driver),
+         "Loudspeaker Drivers (*.dvr)|*.dvr||"});
+    if (path) {
+        Save(*path);
+    }
+}
+
+bool DriverFiles::Open(const std::string& path) {
+    std::optional<FileSource> source;
+    try {
+        source.emplace(path);
+    } catch (const ArchiveException& error) {
+        m_ui.ShowMessage(error.what(), MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        return false;
+    }
+    bool complete = true;
+    m_document.modified = true;
+    try {
+        Archive archive(*source);
+        SerializeDriver(archive, m_document.Workbench());
+    } catch (const ArchiveException& error) {
+        complete = false;
+        m_ui.ShowMessage(std::string("The driver file could not be read completely. ") +
+                             error.what() + "\n\nThe values read before the error were kept.",
+                         MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
+    }
+    m_ui.RequestBarRefresh(DialogBar::Parameters);
+    m_ui.RequestRepaint(true);
+    return complete;
+}
+
+bool DriverFiles::Save(const std::string& path) {
+    try {
+        AtomicFileWriter writer(path);
+        Archive archive(writer);
+        SerializeDriver(archive, m_document.Workbench());
+        archive.Flush();
+        writer.Commit();
+    } catch (const ArchiveException& error) {
+        m_ui.ShowMessage(std::string("The driver file could not be saved. ") + error.what(),
+                         MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        return false;
+    }
+    return true;
+}
+
+} // namespace kivo

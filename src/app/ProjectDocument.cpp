@@ -1,0 +1,241 @@
+#include "ProjectDocument.h"
+
+#include "app/state/AppState.h"
+#include "app/state/AppTexts.h"
+#include "app/state/CommandIds.h"
+#include "app/state/ViewState.h"
+#include "audio/InputCapture.h"
+#include "data/CAppDoc.h"
+#include "platform/CommandTable.h"
+#include "platform/FileIo.h"
+#include "platform/UiHost.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace kivo {
+namespace {
+
+constexpr const char* kInputRunning =
+    "Projects cannot be opened or saved while the analyzer input is running. Stop the input "
+    "and try again.";
+
+std::string FileName(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+} // namespace
+
+ProjectDocument::ProjectDocument(AppState& state, ViewState& view, CAppDoc& document, UiHost& ui,
+                                 InputCapture& capture, CommandTable& commands)
+    : m_state(state)
+    , m_view(view)
+    , m_document(document)
+    , m_ui(ui)
+    , m_capture(capture)
+    , m_commands(commands) {}
+
+void ProjectDocument::Register(CommandTable& commands) {
+    commands.Register(cmd::FileNew, [this] { FileNew(); });
+    commands.Register(cmd::FileOpen, [this] { FileOpen(); });
+    commands.Register(cmd::FileSave, [this] { FileSave(); });
+    commands.Register(cmd::FileSaveAs, [this] { FileSaveAs(); });
+}
+
+std::string ProjectDocument::Title() const {
+    return m_path.empty() ? std::string(text::DocumentTitle) : FileName(m_path);
+}
+
+void ProjectDocument::SetPath(const std::string& path) {
+    m_path = path;
+    if (m_pathListener) {
+        m_pathListener(m_path);
+    }
+}
+
+ProjectTrace ProjectDocument::Trace() const {
+    return ProjectTrace{m_capture.ScopeRing(), InputCapture::kRingCapacity,
+                        m_capture.TraceLength()};
+}
+
+void ProjectDocument::NewDocument() {
+    m_document.NewDocument();
+    m_capture.ZeroScopeRing(0);
+    m_view.cursorSlot = ViewState::kNoCursorSlot;
+    SetPath("");
+    m_ui.RequestRepaint(true);
+}
+
+bool ProjectDocument::SaveModified() {
+    if (!m_document.modified) {
+        return true;
+    }
+    switch (m_ui.ShowMessage("Save changes to " + Title() + "?", MessageButtons::YesNoCancel,
+                             MessageIcon::Warning, DialogAnswer::Yes)) {
+    case DialogAnswer::Yes:
+    case DialogAnswer::Ok:
+        return FileSave();
+    case DialogAnswer::No:
+        return true;
+    case DialogAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void ProjectDocument::FileNew() {
+    if (SaveModified()) {
+        NewDocument();
+    }
+}
+
+void ProjectDocument::FileOpen() {
+    if (!SaveModified()) {
+        return;
+    }
+    const std::optional<std::string> path =
+        m_ui.ChooseFile({FileDialogKind::Open, "laz", "", kFilter});
+    if (path) {
+        Open(*path);
+    }
+}
+
+bool ProjectDocument::FileSave() {
+    return m_path.empty() ? FileSaveAs() : SaveTo(m_path);
+}
+
+bool ProjectDocument::FileSaveAs() {
+    const std::optional<std::string> path =
+        m_ui.ChooseFile({FileDialogKind::Save, "laz",
+                         m_path.empty() ? std::string(text::DocumentTitle) : m_path, kFilter});
+    return path && SaveTo(*path);
+}
+
+bool ProjectDocument::Open(const std::string& path) {
+    if (m_state.inputRunning.load()) {
+        m_ui.ShowMessage(kInputRunning, MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
+        return false;
+    }
+    std::unique_ptr<FileSource> source;
+    try {
+        source = std::make_unique<FileSource>(path);
+    } catch (const ArchiveException& error) {
+        // The project in memory stays as it was.
+        m_ui.ShowMessage(error.what(), MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        return false;
+    }
+    const WaitCursor wait(m_ui);
+    const bool project = HasProjectExtension(path);
+    // The load sets every bin of every record, so emptying them first would be wasted.
+    m_document.DeleteContents(!project);
+    if (!project) {
+        // Only ".laz" files are read; the project stays empty and untitled, so that a later
+        // Save cannot write over the file that was chosen.
+        SetPath("");
+        m_ui.RequestRepaint(true);
+        return true;
+    }
+    ProjectTrace trace = Trace();
+    ProjectSerializer serializer(m_document, m_state, trace);
+    ProjectLoadHooks hooks;
+    hooks.applicationStateRead = [&] {
+        m_capture.SetTraceLength(trace.length);
+        AfterApplicationStateRead();
+    };
+    try {
+        Archive archive(*source);
+        serializer.Serialize(archive, hooks);
+    } catch (const ArchiveException& error) {
+        m_storedMode = serializer.StoredMode();
+        ReportLoadFailure(path, error, serializer.Section());
+        // What was read stays, untitled and modified: it is saved nowhere else.
+        SetPath("");
+        m_document.modified = true;
+        m_ui.RequestRepaint(true);
+        return false;
+    }
+    m_storedMode = serializer.StoredMode();
+    m_commands.Execute(cmd::ModeSymmetry);
+    m_ui.RequestBarRefresh(DialogBar::Symmetry);
+    m_ui.RequestBarRefresh(DialogBar::SymmetryParameters);
+    m_document.modified = false;
+    SetPath(path);
+    return true;
+}
+
+void ProjectDocument::AfterApplicationStateRead() {
+    AppState& st = m_state;
+    const UiHost::ScreenSize screen = m_ui.Screen();
+    if (screen.width == 640 && screen.height == 480) {
+        st.windowX = 0;
+        st.windowY = 0;
+        st.windowWidth = 640;
+        st.windowHeight = 480;
+    }
+    if (st.windowHeight < 100 || st.windowWidth < 100) {
+        st.windowX = 0;
+        st.windowY = 0;
+        st.windowWidth = 915;
+        st.windowHeight = 696;
+    }
+    for (const DialogBar bar :
+         {DialogBar::Generator, DialogBar::Oscilloscope, DialogBar::Parameters, DialogBar::Notes,
+          DialogBar::ZLin, DialogBar::ZLog, DialogBar::Toolbar}) {
+        m_ui.RequestBarRefresh(bar);
+    }
+    m_view.cursorSlot = ViewState::kNoCursorSlot;
+    m_ui.RequestRepaint(true);
+}
+
+void ProjectDocument::ReportLoadFailure(const std::string& path, const ArchiveException& error,
+                                        ProjectSection section) {
+    if (dynamic_cast<const InvalidProjectFile*>(&error) != nullptr) {
+        m_ui.ShowMessage(error.what(), MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        return;
+    }
+    const bool damagedData = section == ProjectSection::ImpedanceRecords ||
+                             section == ProjectSection::AuxiliaryRecords ||
+                             section == ProjectSection::Snapshots;
+    std::string text = "\"" + FileName(path) + "\" ";
+    text += damagedData ? "is damaged: " : "could not be read completely: ";
+    text += error.what();
+    text += damagedData ? "\n\nThe project was loaded only up to the damaged part; the rest of "
+                          "it is missing. Save it under a new name to keep what was read."
+                        : "\n\nThe project was loaded up to that point.";
+    m_ui.ShowMessage(text, MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+}
+
+bool ProjectDocument::SaveTo(const std::string& path) {
+    if (m_state.inputRunning.load()) {
+        m_ui.ShowMessage(kInputRunning, MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
+        return false;
+    }
+    const WaitCursor wait(m_ui);
+    const bool project = HasProjectExtension(path);
+    try {
+        AtomicFileWriter writer(path);
+        if (project) {
+            ProjectTrace trace = Trace();
+            ProjectSerializer serializer(m_document, m_state, trace);
+            Archive archive(writer);
+            serializer.Serialize(archive);
+            archive.Flush();
+        }
+        writer.Commit();
+    } catch (const ArchiveException& error) {
+        m_ui.ShowMessage(std::string("The project could not be saved. ") + error.what() + "\n\n\"" +
+                             path + "\" was left as it was.",
+                         MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        return false;
+    }
+    if (!project) {
+        // A file of another extension stays empty; the project counts as unsaved.
+        m_ui.SetStatusText("Nothing was saved: project files end in .laz.");
+        return false;
+    }
+    m_document.modified = false;
+    SetPath(path);
+    return true;
+}
+
+} // namespace kivo

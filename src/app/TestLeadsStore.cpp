@@ -1,0 +1,55 @@
+#include "TestLeadsStore.h"
+
+#include "app/state/AppState.h"
+#include "data/TestLeadsFile.h"
+#include "platform/FileIo.h"
+#include "platform/UiHost.h"
+
+#include <string>
+
+namespace kivo {
+
+TestLeadsStore::TestLeadsStore(AppState& state, TestLeadCorrection& leads, UiHost& ui,
+                               std::filesystem::path file)
+    : m_state(state)
+    , m_leads(leads)
+    , m_ui(ui)
+    , m_file(std::move(file)) {}
+
+bool TestLeadsStore::Load() {
+    try {
+        FileSource source(m_file);
+        Archive archive(source);
+        SerializeTestLeads(archive, m_leads, m_state.inputPolarity);
+    } catch (const ArchiveException& error) {
+        m_state.testLeadsFileExists = false;
+        m_ui.ShowMessage(std::string("The test-lead calibration could not be read. ") +
+                             error.what() +
+                             "\n\nThe test-lead correction is off until the test leads are "
+                             "calibrated again.",
+                         MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
+        return false;
+    }
+    m_state.testLeadsFileExists = true;
+    return true;
+}
+
+bool TestLeadsStore::Save() {
+    try {
+        AtomicFileWriter writer(m_file);
+        Archive archive(writer);
+        SerializeTestLeads(archive, m_leads, m_state.inputPolarity);
+        archive.Flush();
+        writer.Commit();
+    } catch (const ArchiveException& error) {
+        m_state.testLeadsFileExists = false;
+        m_ui.ShowMessage(std::string("The test-lead calibration could not be saved. ") +
+                             error.what(),
+                         MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        return false;
+    }
+    m_state.testLeadsFileExists = true;
+    return true;
+}
+
+} // namespace kivo

@@ -1,0 +1,158 @@
+#include "ImpedanceCalibration.h"
+
+#include "FreeAirParameters.h"
+#include "MeasureTexts.h"
+#include "app/state/AppState.h"
+#include "app/state/CommandIds.h"
+#include "app/state/Levels.h"
+#include "data/CAppDoc.h"
+#include "platform/CommandTable.h"
+#include "platform/Printf.h"
+#include "platform/UiHost.h"
+
+namespace kivo {
+
+void CZCalDialog::Prepare(double resistorKOhms) {
+    m_kiloOhms = resistorKOhms;
+    m_text = Printf("%g", resistorKOhms);
+}
+
+std::vector<DialogField> CZCalDialog::Fields() const {
+    return {
+        {0,
+         {},
+         "The built-in calibration resistor is 100 Ohms. Any resistor between 50 and 200 "
+         "Ohms can be used: enter its value.",
+         {},
+         false,
+         {}},
+        {kResistorEdit, "resistor-kohms", "Calibration resistor:", m_text, true, "kOhms"},
+    };
+}
+
+std::vector<DialogButton> CZCalDialog::Buttons() const {
+    return {{kRestoreDefault, "restore", "Restore Default Calibration"},
+            {kOk, "ok", "OK"},
+            {kCancel, "cancel", "Cancel"}};
+}
+
+std::optional<std::string> CZCalDialog::SetField(int id, std::string_view text) {
+    if (id != kResistorEdit) {
+        return DialogModel::SetField(id, text);
+    }
+    const std::optional<double> value = ParseNumber(text);
+    if (!value || *value <= 0) {
+        return "Enter the calibration resistor's value in kilo-ohms, a number above 0.";
+    }
+    m_kiloOhms = *value;
+    m_text = std::string(text);
+    return std::nullopt;
+}
+
+void CZCalDialog::Press(int buttonId) {
+    if (buttonId == kRestoreDefault) {
+        m_calibration.RestoreDefault();
+        Close(kCancel);
+    } else if (buttonId == kOk) {
+        Close(kOk);
+        m_calibration.Start(m_kiloOhms);
+    } else if (buttonId == kCancel) {
+        Close(kCancel);
+    }
+}
+
+void ImpedanceCalibration::Register(CommandTable& commands) {
+    commands.Register(cmd::ImpedanceCalibration, [this] { OpenDialog(); });
+}
+
+void ImpedanceCalibration::OpenDialog() {
+    m_dialog.Prepare(m_context.state.calibrationResistorKOhms);
+    m_context.ui.OpenDialog(m_dialog);
+}
+
+void ImpedanceCalibration::RestoreDefault() {
+    m_context.state.primaryCalibrationFactor = m_context.state.defaultPrimaryCalibrationFactor;
+}
+
+void ImpedanceCalibration::Start(double resistorKOhms) {
+    AppState& st = m_context.state;
+    if (st.procedureBusy.load()) {
+        return;
+    }
+    st.calibrationResistorKOhms = resistorKOhms;
+    m_savedSweepLevel = st.sweepLevelDbu;
+    SetSweepLevel(st.calibrationSweepLevelDbu);
+    PendingMeasurements& p = st.pending;
+    p.impedanceCalibrationInProgress = true;
+    p.impedanceCalibrationSweep = true;
+    p.impedanceCalibrationEvaluated = false;
+    p.impedanceCalibrationSecondPass = false;
+    p.impedanceCalibrationFinished = false;
+    st.previousPrimaryCalibrationFactor = st.primaryCalibrationFactor;
+    st.primaryCalibrationFactor = st.defaultPrimaryCalibrationFactor;
+    m_freeAir.Measure();
+}
+
+void ImpedanceCalibration::Complete(double measuredOhms) {
+    const WaitCursor wait(m_context.ui);
+    AppState& st = m_context.state;
+    PendingMeasurements& p = st.pending;
+    DriverParameters& workbench = m_context.document.Workbench().Parameters();
+    if (p.impedanceCalibrationSweep) {
+        st.primaryCalibrationFactor = st.calibrationResistorKOhms * 1000 / measuredOhms;
+        const bool accepted = KeepFactorInRange();
+        p.impedanceCalibrationFinished = !accepted;
+        p.impedanceCalibrationSweep = false;
+        p.impedanceCalibrationEvaluated = true;
+        workbench.Fs = 0.0;
+        m_context.ui.RequestBarRefresh(DialogBar::Parameters);
+        if (accepted && st.verifyAfterCalibration) {
+            // The resistor once more, now measured with the new factor.
+            p.impedanceCalibrationSecondPass = true;
+            p.freeAir = true;
+            m_freeAir.Measure();
+            return;
+        }
+    } else {
+        p.impedanceCalibrationFinished = true;
+        KeepFactorInRange();
+        workbench.Fs = 0.0;
+    }
+    Finish();
+}
+
+bool ImpedanceCalibration::KeepFactorInRange() {
+    AppState& st = m_context.state;
+    const double factor = st.primaryCalibrationFactor;
+    if (factor >= kMinimumFactor && factor <= kMaximumFactor) {
+        return true;
+    }
+    m_context.ui.ShowMessage(text::CalibrationOutOfRange);
+    st.primaryCalibrationFactor = st.previousPrimaryCalibrationFactor;
+    return false;
+}
+
+void ImpedanceCalibration::Finish() {
+    AppState& st = m_context.state;
+    PendingMeasurements& p = st.pending;
+    p.impedanceCalibrationInProgress = false;
+    p.impedanceCalibrationSweep = false;
+    p.impedanceCalibrationEvaluated = false;
+    p.impedanceCalibrationSecondPass = false;
+    p.impedanceCalibrationFinished = false;
+    p.freeAir = false;
+    SetSweepLevel(m_savedSweepLevel);
+    m_context.document.Workbench().Parameters().Fs = 0.0;
+    for (const DialogBar bar :
+         {DialogBar::Generator, DialogBar::Parameters, DialogBar::ZLog, DialogBar::ZLin}) {
+        m_context.ui.RequestBarRefresh(bar);
+    }
+}
+
+void ImpedanceCalibration::SetSweepLevel(double levelDbu) {
+    AppState& st = m_context.state;
+    st.sweepLevelDbu = levelDbu;
+    st.sweepAmplitude = DbuToFullScale(levelDbu, st.outputCalibration);
+}
+
+} // namespace kivo

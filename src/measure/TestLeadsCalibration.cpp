@@ -1,0 +1,92 @@
+#include "TestLeadsCalibration.h"
+
+#include "ImpedanceSweep.h"
+#include "MeasureTexts.h"
+#include "app/state/AppState.h"
+#include "app/state/AppTexts.h"
+#include "app/state/CommandIds.h"
+#include "app/state/Levels.h"
+#include "audio/AudioEngine.h"
+#include "data/CAppDoc.h"
+#include "platform/CommandTable.h"
+#include "platform/UiHost.h"
+
+namespace kivo {
+namespace {
+
+void SetSweepLevel(AppState& st, double levelDbu) {
+    st.sweepLevelDbu = levelDbu;
+    st.sweepAmplitude = DbuToFullScale(levelDbu, st.outputCalibration);
+}
+
+} // namespace
+
+void TestLeadsCalibration::Register(CommandTable& commands) {
+    commands.Register(cmd::TestLeadsCalibration, [this] { Start(); });
+}
+
+void TestLeadsCalibration::Start() {
+    AppState& st = m_context.state;
+    if (st.procedureBusy.load()) {
+        return;
+    }
+    if (m_context.ui.Ask(text::ShortTheLeads) != DialogAnswer::Ok) {
+        return;
+    }
+    m_previous = m_context.leads;
+    m_context.leads.Zero();
+    m_savedSweepLevel = st.sweepLevelDbu;
+    SetSweepLevel(st, 0.0);
+    m_context.ui.RequestBarRefresh(DialogBar::Generator);
+    st.pending.testLeadsCalibration = true;
+    CDocZ& workbench = m_context.document.Workbench();
+    st.previousTestLeadResistance = workbench.content.testLeadResistance;
+    st.testLeadResistance = st.defaultTestLeadResistance;
+    workbench.content.testLeadResistance = st.defaultTestLeadResistance;
+    m_sweep.Start();
+}
+
+void TestLeadsCalibration::Complete() {
+    AppState& st = m_context.state;
+    CDocZ& workbench = m_context.document.Workbench();
+    double sum = 0.0;
+    for (std::size_t k = kFirstResistanceBin; k <= kLastResistanceBin; ++k) {
+        sum += workbench.magnitude[k];
+    }
+    const double resistance =
+        sum / static_cast<double>(kLastResistanceBin - kFirstResistanceBin + 1);
+    if (!(resistance <= st.maxTestLeadResistance)) {
+        m_context.ui.ShowMessage(text::LeadResistanceTooHigh);
+        st.testLeadResistance = st.previousTestLeadResistance != 0.0 ? st.previousTestLeadResistance
+                                                                     : st.defaultTestLeadResistance;
+        // The spectra of the refused run must not correct later measurements.
+        m_context.leads = m_previous;
+    } else {
+        st.testLeadResistance = resistance;
+        st.inputPolarity = InputPolarity(m_context.engine.Capture().CaptureA());
+        m_saveCorrection();
+    }
+    workbench.content.testLeadResistance = st.testLeadResistance;
+
+    if (!st.pending.freeAir) {
+        m_context.ui.RequestBarRefresh(DialogBar::Parameters);
+        m_context.ui.SetStatusText(text::Ready);
+    }
+    SetSweepLevel(st, m_savedSweepLevel);
+    m_context.ui.RequestBarRefresh(DialogBar::Generator);
+    st.pending.testLeadsCalibration = false;
+    workbench.Clear();
+    workbench.visible = true;
+    m_context.ui.RequestRepaint(true);
+}
+
+int TestLeadsCalibration::InputPolarity(const double* captureA) {
+    int rising = 0;
+    int falling = 0;
+    for (std::size_t i = 9000; i <= 12900; i += 100) {
+        (captureA[i] > captureA[i - 100] ? rising : falling) += 1;
+    }
+    return rising >= falling ? 1 : -1;
+}
+
+} // namespace kivo
