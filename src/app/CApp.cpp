@@ -62,6 +62,10 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
     RegisterCommands();
     m_instrument.SetCompletionChain([this] { RunCompletionChain(); });
     m_instrument.SetNullStep([this] { m_null.Step(); });
+    m_instrument.SetTimeoutHandler([this] {
+        m_zCalibration.Abandon();
+        m_leadsCalibration.Abandon();
+    });
     m_freeAir.SetEvaluations([this](double ohms) { m_zCalibration.Complete(ohms); },
                              [this] { m_rubAndBuzz.Evaluate(); });
     m_loop.SetWakeHandler([this] { m_instrument.OnWake(); });
@@ -142,9 +146,9 @@ std::optional<std::string> CApp::ExitInstance(bool saveSettings) {
 
 bool CApp::IsBusy() const {
     const PendingMeasurements& p = m_state.pending;
-    return m_state.procedureBusy.load() || p.freeAir || p.vas || p.testLeadsCalibration ||
-           p.impedanceCalibrationInProgress || p.resistor || p.inductor || p.capacitor ||
-           p.rubAndBuzzReference || p.rubAndBuzzUnit;
+    return m_state.procedureBusy.load() || m_state.nullCalibrationRunning || p.freeAir || p.vas ||
+           p.testLeadsCalibration || p.impedanceCalibrationInProgress || p.resistor || p.inductor ||
+           p.capacitor || p.rubAndBuzzReference || p.rubAndBuzzUnit;
 }
 
 void CApp::NewDocument() {

@@ -80,6 +80,8 @@ void ImpedanceCalibration::Start(double resistorKOhms) {
         return;
     }
     st.calibrationResistorKOhms = resistorKOhms;
+    m_running = true;
+    m_evaluated = false;
     m_savedSweepLevel = st.sweepLevelDbu;
     SetSweepLevel(st.calibrationSweepLevelDbu);
     PendingMeasurements& p = st.pending;
@@ -104,6 +106,7 @@ void ImpedanceCalibration::Complete(double measuredOhms) {
         p.impedanceCalibrationFinished = !accepted;
         p.impedanceCalibrationSweep = false;
         p.impedanceCalibrationEvaluated = true;
+        m_evaluated = true;
         workbench.Fs = 0.0;
         m_context.ui.RequestBarRefresh(DialogBar::Parameters);
         if (accepted && st.verifyAfterCalibration) {
@@ -132,7 +135,20 @@ bool ImpedanceCalibration::KeepFactorInRange() {
     return false;
 }
 
+void ImpedanceCalibration::Abandon() {
+    if (!m_running) {
+        return;
+    }
+    AppState& st = m_context.state;
+    if (!m_evaluated) {
+        // The run set the default factor for its raw sweep; the old one is still valid.
+        st.primaryCalibrationFactor = st.previousPrimaryCalibrationFactor;
+    }
+    Finish();
+}
+
 void ImpedanceCalibration::Finish() {
+    m_running = false;
     AppState& st = m_context.state;
     PendingMeasurements& p = st.pending;
     p.impedanceCalibrationInProgress = false;

@@ -58,6 +58,8 @@ public:
     void RestoreDefault();
     // With the resistance measured in the calibration sweep (free-air evaluation or import).
     void Complete(double measuredOhms);
+    // After a sweep that was never detected: the level and factor in force before the run.
+    void Abandon();
 
 private:
     void Finish();
@@ -69,6 +71,8 @@ private:
     FreeAirParameters& m_freeAir;
     CZCalDialog m_dialog;
     double m_savedSweepLevel = 0.0;
+    bool m_running = false;
+    bool m_evaluated = false;
 };
 
 } // namespace kivo

@@ -111,10 +111,6 @@ void NullCalibration::Step() {
         m_context.ui.ShowMessage(text::NullStopped);
         return;
     }
-    if (!st.inputRunning.load()) {
-        m_context.commands.Execute(cmd::GeneratorToggle);
-        return;
-    }
     if (m_trial > 0) {
         m_trials[static_cast<std::size_t>(m_trial)] =
             m_trials[static_cast<std::size_t>(m_trial - 1)] + m_step;

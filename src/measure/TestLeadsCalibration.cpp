@@ -33,6 +33,7 @@ void TestLeadsCalibration::Start() {
     if (m_context.ui.Ask(text::ShortTheLeads) != DialogAnswer::Ok) {
         return;
     }
+    m_running = true;
     m_previous = m_context.leads;
     m_context.leads.Zero();
     m_savedSweepLevel = st.sweepLevelDbu;
@@ -46,7 +47,21 @@ void TestLeadsCalibration::Start() {
     m_sweep.Start();
 }
 
+void TestLeadsCalibration::Abandon() {
+    if (!m_running) {
+        return;
+    }
+    m_running = false;
+    AppState& st = m_context.state;
+    m_context.leads = m_previous;
+    st.testLeadResistance = st.previousTestLeadResistance;
+    m_context.document.Workbench().content.testLeadResistance = st.testLeadResistance;
+    SetSweepLevel(st, m_savedSweepLevel);
+    st.pending.testLeadsCalibration = false;
+}
+
 void TestLeadsCalibration::Complete() {
+    m_running = false;
     AppState& st = m_context.state;
     CDocZ& workbench = m_context.document.Workbench();
     double sum = 0.0;

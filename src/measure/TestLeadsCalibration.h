@@ -30,6 +30,8 @@ public:
     void Start();
     // After the shorted-lead sweep has landed on the Workbench.
     void Complete();
+    // After a sweep that was never detected: the correction and level in force before the run.
+    void Abandon();
 
     // +1 when channel A rises over 100 samples at least as often as it falls, at the 40
     // indices 9000, 9100, ..., 12900 of the capture; otherwise -1.
@@ -42,6 +44,7 @@ private:
     // The correction in force before the run, put back when the result is refused.
     TestLeadCorrection m_previous;
     double m_savedSweepLevel = 0.0;
+    bool m_running = false;
 };
 
 } // namespace kivo

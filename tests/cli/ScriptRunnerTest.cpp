@@ -51,6 +51,55 @@ TEST(ScriptRunnerTest, AnswersAreQueuedForTheNextQuestion) {
     EXPECT_EQ(s.session->App().Document().Workbench().Parameters().Fs, 0.0);
 }
 
+TEST(ScriptRunnerTest, MeasuresVasByTestBoxWithTheAnswerAfterTheCommand) {
+    Script s("jig " KIVO_PRESET_DIR "/woofer-6.5.json\n"
+             "set piston-diameter 130\n"
+             "command 1338\n"
+             "jig " KIVO_PRESET_DIR "/woofer-6.5-on-box.json\n"
+             "set vas-method 1\n"
+             "set box-volume-cuft 0.5\n"
+             "command 33243\n"
+             "answer ok\n"
+             "print messages\n"
+             "print json\n");
+    ASSERT_TRUE(s.ok) << s.errors.str();
+    EXPECT_NE(s.out.str().find("Place the driver on the test box and click OK\n"),
+              std::string::npos);
+    // The model's V(as) is 21.4 litres.
+    EXPECT_NEAR(s.session->App().Document().Workbench().Parameters().Vas, 21.4, 1.0) << s.out.str();
+    EXPECT_NE(s.out.str().find("\"Vas\": 2"), std::string::npos) << s.out.str();
+}
+
+TEST(ScriptRunnerTest, DrivesTheMeterAndCalibrationDialogs) {
+    Script s("jig " KIVO_PRESET_DIR "/inductor-1mH.json\n"
+             "command 33452\n"
+             "press test\n"
+             "print dialog\n"
+             "press close\n"
+             "print description\n"
+             "jig " KIVO_PRESET_DIR "/jig-off-scale-resistor-100r.json\n"
+             "command 33205\n"
+             "print dialog\n"
+             "field resistor-kohms 0.1\n"
+             "press ok\n");
+    ASSERT_TRUE(s.ok) << s.errors.str();
+    const std::string out = s.out.str();
+    EXPECT_NE(out.find("Impedance Calibration\n  resistor-kohms = 0.1 kOhms\n  buttons: restore ok "
+                       "cancel\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NEAR(s.session->App().State().primaryCalibrationFactor, 1.03, 0.002);
+    EXPECT_NE(out.find("Measure an Inductor\n  value =     1 mH\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("The inductor's value is:   L =     1 mH"), std::string::npos) << out;
+    EXPECT_EQ(s.session->Ui().TopDialog(), nullptr);
+}
+
+TEST(ScriptRunnerTest, AScriptLineForAMissingDialogIsAnError) {
+    Script s("press test\n");
+    EXPECT_FALSE(s.ok);
+    EXPECT_NE(s.errors.str().find("line 1: No dialog is open."), std::string::npos);
+}
+
 TEST(ScriptRunnerTest, SavesAndOpensProjects) {
     test::TempDir files;
     const std::string path = (files / "bench.laz").string();

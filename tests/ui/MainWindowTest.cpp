@@ -8,8 +8,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -136,6 +139,51 @@ TEST(MainWindowMeasurement, FreeAirParametersFromTheMenu) {
     };
     EXPECT_NEAR(number("f(s)"), 45.4, 1.0);
     EXPECT_NEAR(number("R(e)"), 5.5, 0.2);
+    ui.SetWindow(nullptr);
+}
+
+// A meter's dialog from the menu: Test runs the sweep in real time and the result appears in
+// the open window.
+TEST(MainWindowMeasurement, TheResistorMeterDialogShowsItsResult) {
+    test::TempDir dir;
+    QtEventLoop loop;
+    QtUiHost ui;
+    CApp app(ui, loop, dir / "kivo-la.ini", SimulatedJig());
+    MainWindow window(app);
+    ui.SetWindow(&window);
+    app.InitInstance();
+    window.show();
+    window.RefreshCommandStates();
+
+    window.ActionFor(cmd::ResistorMeter)->trigger();
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())); },
+        2000));
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Measure a Resistor");
+    const auto button = [&](const char* text) {
+        for (QAbstractButton* candidate : dialog->findChildren<QAbstractButton*>()) {
+            if (candidate->text() == QLatin1String(text)) {
+                return candidate;
+            }
+        }
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    ASSERT_NE(button("Test"), nullptr);
+    button("Test")->click();
+    const auto shows = [&](const char* text) {
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().contains(QLatin1String(text))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows("8.2"); }, 20000));
+    EXPECT_TRUE(shows("Measurement Complete."));
+    QPointer<QDialog> watched(dialog);
+    button("Close")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watched.isNull(); }, 2000));
     ui.SetWindow(nullptr);
 }
 

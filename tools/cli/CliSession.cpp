@@ -20,7 +20,11 @@ CliSession::CliSession(std::filesystem::path settings, AudioSetup audio, bool re
 CliSession::~CliSession() = default;
 
 bool CliSession::RunUntilIdle(std::chrono::milliseconds timeout) {
-    const auto idle = [this] { return !m_app->IsBusy(); };
+    // A dialog that opens on the way waits for its buttons: the script goes on with them.
+    const int dialogs = m_ui.DialogsOpened();
+    const auto idle = [this, dialogs] {
+        return !m_app->IsBusy() || (m_ui.DialogsOpened() > dialogs && m_ui.TopDialog() != nullptr);
+    };
     if (m_lockstep) {
         return m_virtualLoop.RunUntil(idle, timeout);
     }

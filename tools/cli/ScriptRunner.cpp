@@ -4,6 +4,7 @@
 #include "ParameterReport.h"
 #include "Settings.h"
 #include "audio/SimulatedAudioHost.h"
+#include "platform/DialogModel.h"
 
 #include <charconv>
 #include <map>
@@ -15,9 +16,14 @@ namespace kivo::cli {
 const char* const kScriptHelp =
     R"(Script lines (one per line; blank lines and lines starting with # are skipped):
   command ID             invoke command number ID as its menu item would, then wait until no
-                         measurement is pending
+                         measurement is pending or until a dialog opens
   answer ok|cancel|yes|no
-                         the answer to the next question a command asks
+                         the answer to the next question a command asks; answer lines right
+                         after a command or press line answer that line's questions
+  field KEY VALUE        type VALUE into the edit KEY of the open dialog
+  press KEY              press the button KEY of the open dialog, then wait as for a command
+  print dialog           the open dialog: caption, lines (KEY = value) and buttons
+  escape down|up         hold the Escape key down or release it
   set NAME VALUE         change a setting (names below); settings-file keys with blanks
                          as: set Section/Key = VALUE
   jig PRESET.json        put the preset's device on the simulated jig, as connecting it
@@ -143,6 +149,24 @@ public:
         if (verb == "print" && words.size() == 2) {
             return Print(words[1]);
         }
+        if (verb == "field" && words.size() >= 3) {
+            DialogModel* dialog = m_session.Ui().TopDialog();
+            if (dialog == nullptr) {
+                return "No dialog is open.";
+            }
+            const int id = dialog->FieldId(words[1]);
+            if (id == 0) {
+                return "The dialog has no line called " + words[1];
+            }
+            return dialog->SetField(id, Argument(Argument(line))).value_or(std::string());
+        }
+        if (verb == "press" && words.size() == 2) {
+            return Press(words[1]);
+        }
+        if (verb == "escape" && words.size() == 2 && (words[1] == "down" || words[1] == "up")) {
+            m_session.Ui().SetEscapeDown(words[1] == "down");
+            return {};
+        }
         return "Not a script line: " + line;
     }
 
@@ -162,6 +186,42 @@ private:
         return {};
     }
 
+    std::string Press(const std::string& key) {
+        DialogModel* dialog = m_session.Ui().TopDialog();
+        if (dialog == nullptr) {
+            return "No dialog is open.";
+        }
+        const int id = dialog->ButtonId(key);
+        if (id == 0) {
+            return "The dialog has no button called " + key;
+        }
+        dialog->Press(id);
+        if (!m_session.RunUntilIdle()) {
+            return "The procedure started by " + key + " did not finish.";
+        }
+        return {};
+    }
+
+    void PrintDialog() {
+        DialogModel* dialog = m_session.Ui().TopDialog();
+        if (dialog == nullptr) {
+            m_out << "(no dialog)\n";
+            return;
+        }
+        m_out << dialog->Caption() << '\n';
+        for (const DialogField& field : dialog->Fields()) {
+            if (!field.key.empty()) {
+                m_out << "  " << field.key << " = " << field.value
+                      << (field.unit.empty() ? "" : " ") << field.unit << '\n';
+            }
+        }
+        m_out << "  buttons:";
+        for (const DialogButton& button : dialog->Buttons()) {
+            m_out << ' ' << button.key;
+        }
+        m_out << '\n';
+    }
+
     std::string Print(const std::string& what) {
         CApp& app = m_session.App();
         const CDocZ& workbench = app.Document().Workbench();
@@ -173,6 +233,8 @@ private:
             m_out << workbench.Description() << '\n';
         } else if (what == "status") {
             m_out << m_session.Ui().StatusText() << '\n';
+        } else if (what == "dialog") {
+            PrintDialog();
         } else if (what == "messages") {
             for (const ShownMessage& message : m_session.TakeMessages()) {
                 m_out << message.text << '\n';
@@ -192,11 +254,32 @@ private:
 
 bool RunScript(CliSession& session, std::istream& script, std::ostream& out, std::ostream& errors) {
     Runner runner(session, out);
-    std::string line;
-    for (int number = 1; std::getline(script, line); ++number) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(script, line);) {
+        lines.push_back(line);
+    }
+    const auto verb = [&lines](std::size_t i) {
+        const std::vector<std::string> words = Words(lines[i]);
+        return words.empty() ? std::string() : words[0];
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
         std::string error;
         try {
-            error = runner.Run(line);
+            // The answers written after a command are queued before it runs.
+            std::size_t answers = i + 1;
+            if (verb(i) == "command" || verb(i) == "press") {
+                while (answers < lines.size() && verb(answers) == "answer") {
+                    ++answers;
+                }
+            }
+            for (std::size_t a = i + 1; a < answers && error.empty(); ++a) {
+                error = runner.Run(lines[a]);
+            }
+            if (error.empty()) {
+                error = runner.Run(lines[i]);
+            }
+            i = answers - 1;
         } catch (const std::exception& exception) {
             error = exception.what();
         }

@@ -1,12 +1,12 @@
 #include "Settings.h"
 
 #include "app/CApp.h"
+#include "measure/ParameterInputs.h"
 #include "platform/CIniFile.h"
 
 #include <charconv>
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <vector>
 
 namespace kivo::cli {
@@ -20,12 +20,8 @@ struct NamedSetting {
     std::function<void(CApp&, double)> apply;
 };
 
-void SetPistonDiameter(CApp& app, double millimetres) {
-    DriverParameters& p = app.Document().Workbench().Parameters();
-    p.pistonDiameter = millimetres;
-    const double radius = millimetres / 2000.0;
-    p.Sd = std::numbers::pi * radius * radius;
-    p.SdSquareInches = p.Sd / 0.00064516;
+CDocZ& Workbench(CApp& app) {
+    return app.Document().Workbench();
 }
 
 const std::vector<NamedSetting>& Named() {
@@ -48,7 +44,29 @@ const std::vector<NamedSetting>& Named() {
         {"auto-ranging", "1 sets the plot ranges after each sweep", 0, 1,
          [](CApp& a, double v) { a.State().autoRanging = v == 1; }},
         {"piston-diameter", "piston diameter of the Workbench driver, mm", 0, 10000,
-         &SetPistonDiameter},
+         [](CApp& a, double v) { inputs::SetPistonDiameter(Workbench(a), v); }},
+        {"box-volume-cuft", "test box volume, cubic feet (selects V(as) method 1)", 0, 10000,
+         [](CApp& a, double v) { inputs::SetBoxVolumeCubicFeet(Workbench(a), a.State(), v); }},
+        {"added-mass", "added mass, grams (selects V(as) method 2)", 0, 100000,
+         [](CApp& a, double v) { inputs::SetAddedMass(Workbench(a), a.State(), v); }},
+        {"specified-spl", "specified SPL, dB (selects V(as) method 3)", 0, 200,
+         [](CApp& a, double v) { inputs::SetSpecifiedSpl(Workbench(a), a.State(), v); }},
+        {"specified-mmd", "specified M(md), grams (selects V(as) method 4)", 0, 100000,
+         [](CApp& a, double v) { inputs::SetSpecifiedMmd(Workbench(a), a.State(), v); }},
+        {"spl-2v83", "1: SPL values are at 2.83 V / 1 m, 0: at 1 W / 1 m", 0, 1,
+         [](CApp& a, double v) { a.State().spl2V83Mode = v == 1; }},
+        {"automatic-notes", "1 adds dated notes on the V(as) method to the Workbench", 0, 1,
+         [](CApp& a, double v) { a.State().automaticNotes = v == 1; }},
+        {"rnb-test-level", "rub and buzz test level, dB", -50, 10,
+         [](CApp& a, double v) { a.State().rnbTestLevel = v; }},
+        {"rnb-fs-tolerance", "rub and buzz F(s) tolerance, %", 0.5, 500,
+         [](CApp& a, double v) { a.State().rnbFsTolerance = v; }},
+        {"rnb-zmax-tolerance", "rub and buzz Z(max) tolerance, %", 0.5, 500,
+         [](CApp& a, double v) { a.State().rnbZmaxTolerance = v; }},
+        {"rnb-continuous", "1 tests unit after unit in rub and buzz", 0, 1,
+         [](CApp& a, double v) { a.State().rnbContinuousTesting = v == 1; }},
+        {"rnb-skip-dialogs", "1 skips the rub and buzz connect prompts", 0, 1,
+         [](CApp& a, double v) { a.State().rnbSkipConnectDialog = v == 1; }},
         {"vas-method", "V(as) method: 1 test box, 2 added mass, 3 specified SPL, 4 M(md)", 1, 4,
          [](CApp& a, double v) {
              a.State().vasMethod = static_cast<int>(v);
