@@ -138,6 +138,7 @@ bool ProjectDocument::Open(const std::string& path) {
     ProjectTrace trace = Trace();
     ProjectSerializer serializer(m_document, m_state, trace);
     ProjectLoadHooks hooks;
+    hooks.emptyUnreadBins = true;
     hooks.applicationStateRead = [&] {
         m_capture.SetTraceLength(trace.length);
         AfterApplicationStateRead();

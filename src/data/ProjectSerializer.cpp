@@ -54,10 +54,11 @@ ProjectSerializer::ProjectSerializer(CAppDoc& document, AppState& state, Project
 
 void ProjectSerializer::Serialize(Archive& ar, const ProjectLoadHooks& hooks) {
     m_arraysRead.fill(false);
+    m_emptyUnreadBins = hooks.emptyUnreadBins && ar.IsLoading();
     try {
         SerializeSections(ar, hooks);
     } catch (const ArchiveException&) {
-        if (ar.IsLoading()) {
+        if (m_emptyUnreadBins) {
             // A record the file ended in, and those after it, must not show the curves of the
             // project that was open before.
             for (int slot = 0; slot < CAppDoc::kRecordCount; ++slot) {
@@ -147,7 +148,7 @@ void ProjectSerializer::SerializeRecord(Archive& ar, CDocZ& r) {
     ar.Flag(r.used);
     ar.Flag(r.visible);
     if (!r.used) {
-        if (ar.IsLoading()) {
+        if (m_emptyUnreadBins) {
             r.FillArrays(0, 0);
         }
         return;
@@ -191,7 +192,7 @@ void ProjectSerializer::SerializeRecord(Archive& ar, CDocZ& r) {
         ar.Doubles(r.resistance.data(), points);
         ar.Doubles(r.reactance.data(), points);
     }
-    if (ar.IsLoading()) {
+    if (m_emptyUnreadBins) {
         r.FillArrays(points, r.version >= 2.0 ? points : 0);
     }
 

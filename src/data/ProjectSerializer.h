@@ -40,6 +40,9 @@ struct ProjectLoadHooks {
     std::function<void()> applicationStateRead;
     // After each plot-setting record whose automatic scaling is on.
     std::function<void(int plot)> automaticScaleRead;
+    // The records' bins were not emptied before the load (CAppDoc::DeleteContents(false)): the
+    // load empties those the file does not set, and on a failure every record not read whole.
+    bool emptyUnreadBins = false;
 };
 
 // The project file (".laz"): the 21 impedance records of the Workbench and the memories, the
@@ -77,6 +80,7 @@ private:
     ProjectTrace& m_trace;
     ProjectSection m_section = ProjectSection::ImpedanceRecords;
     int m_storedMode = 0;
+    bool m_emptyUnreadBins = false;
     // On loading: which records have all their bins set, from the file or emptied.
     std::array<bool, CAppDoc::kRecordCount> m_arraysRead{};
 };
