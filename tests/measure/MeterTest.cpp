@@ -195,6 +195,7 @@ TEST_F(MeterTest, CapacitorsFromTenNanofaradsToTenThousandMicrofarads) {
         // 10000 uF is read in the 10 Hz window alone, whose means of f and |Z| over 8 to 12 Hz
         // put C 1.4 % low before any measurement error.
         EXPECT_LT(std::fabs(error), uf < 10000 ? 0.02 : 0.03) << uf;
+        std::printf("  %g uF reads %+.2f %%\n", uf, 100 * error);
         EXPECT_EQ(dialog.FieldValue("status"), text::MeterComplete);
         dialog.Press(dialog.ButtonId("close"));
     }

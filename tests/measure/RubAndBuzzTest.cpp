@@ -86,6 +86,9 @@ TEST_F(RubAndBuzzTest, AGoodUnitPassesAndARubbingOneFails) {
     EXPECT_EQ(result->Caption(), "Rub and Buzz Test PASSED") << result->FieldValue("fs-error");
     EXPECT_EQ(result->FieldValue("verdict"), "PASS");
     EXPECT_EQ(result->FieldValue("next"), "");
+    std::printf("good unit: F(s) error %+.3g %%, Z(max) error %+.3g %%\n",
+                h.app->RubBuzz().LastResult().fsErrorPercent,
+                h.app->RubBuzz().LastResult().zmaxErrorPercent);
     EXPECT_TRUE(h.app->Document().Record(1).used);
     EXPECT_NE(h.app->Document().Workbench().Description().find("PASSED the rub and buzz test"),
               std::string::npos);
