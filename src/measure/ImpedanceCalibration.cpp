@@ -83,7 +83,7 @@ void ImpedanceCalibration::Start(double resistorKOhms) {
     m_running = true;
     m_evaluated = false;
     m_savedSweepLevel = st.sweepLevelDbu;
-    SetSweepLevel(st.calibrationSweepLevelDbu);
+    SetSweepLevel(st, st.calibrationSweepLevelDbu);
     PendingMeasurements& p = st.pending;
     p.impedanceCalibrationInProgress = true;
     p.impedanceCalibrationSweep = true;
@@ -157,18 +157,12 @@ void ImpedanceCalibration::Finish() {
     p.impedanceCalibrationSecondPass = false;
     p.impedanceCalibrationFinished = false;
     p.freeAir = false;
-    SetSweepLevel(m_savedSweepLevel);
+    SetSweepLevel(st, m_savedSweepLevel);
     m_context.document.Workbench().Parameters().Fs = 0.0;
     for (const DialogBar bar :
          {DialogBar::Generator, DialogBar::Parameters, DialogBar::ZLog, DialogBar::ZLin}) {
         m_context.ui.RequestBarRefresh(bar);
     }
-}
-
-void ImpedanceCalibration::SetSweepLevel(double levelDbu) {
-    AppState& st = m_context.state;
-    st.sweepLevelDbu = levelDbu;
-    st.sweepAmplitude = DbuToFullScale(levelDbu, st.outputCalibration);
 }
 
 } // namespace kivo

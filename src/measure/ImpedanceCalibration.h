@@ -63,7 +63,6 @@ public:
 
 private:
     void Finish();
-    void SetSweepLevel(double levelDbu);
     // The range test; a factor outside it is replaced by the previous one, with the message.
     bool KeepFactorInRange();
 

@@ -12,14 +12,6 @@
 #include "platform/UiHost.h"
 
 namespace kivo {
-namespace {
-
-void SetSweepLevel(AppState& st, double levelDbu) {
-    st.sweepLevelDbu = levelDbu;
-    st.sweepAmplitude = DbuToFullScale(levelDbu, st.outputCalibration);
-}
-
-} // namespace
 
 void TestLeadsCalibration::Register(CommandTable& commands) {
     commands.Register(cmd::TestLeadsCalibration, [this] { Start(); });

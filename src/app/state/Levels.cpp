@@ -13,4 +13,9 @@ double DbuToFullScale(double levelDbu, double outputCalibration) {
     return ratio * AppState::dbuReference / outputCalibration;
 }
 
+void SetSweepLevel(AppState& state, double levelDbu) {
+    state.sweepLevelDbu = levelDbu;
+    state.sweepAmplitude = DbuToFullScale(levelDbu, state.outputCalibration);
+}
+
 } // namespace kivo
