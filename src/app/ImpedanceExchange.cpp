@@ -1,7 +1,6 @@
 #include "ImpedanceExchange.h"
 
 #include "app/state/AppState.h"
-#include "app/state/AppTexts.h"
 #include "app/state/CommandIds.h"
 #include "app/state/ViewState.h"
 #include "data/CAppDoc.h"
