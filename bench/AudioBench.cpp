@@ -1,9 +1,9 @@
 // The work of one audio callback: filling an 8192-frame output block with the procedure's
 // sweep, and recording an 8192-frame input block into the capture arrays.
 #include "app/MeasurementDefaults.h"
-#include "app/state/AppState.h"
 #include "audio/InputCapture.h"
 #include "audio/SignalGenerator.h"
+#include "state/AppState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,13 +16,14 @@ constexpr std::size_t kFrames = 8192;
 void BM_FillOutputBlock(benchmark::State& state) {
     kivo::AppState app;
     kivo::InitializeMeasurementDefaults(app);
-    app.generatorOn = true;
-    app.inputRunning = true;
-    app.sweepInProgress = true;
-    app.waveform = kivo::waveform::Sweep;
-    app.sweepLength = app.impedanceSweepLength;
-    kivo::SignalGenerator generator(app, 1);
+    app.flags.generatorOn = true;
+    app.flags.inputRunning = true;
+    app.flags.sweepInProgress = true;
+    app.generator.waveform = kivo::waveform::Sweep;
+    app.generator.sweepLength = app.stream.impedanceSweepLength;
+    kivo::SignalGenerator generator(app.flags, app.generator, app.stream, 1);
     generator.BuildSweepTable();
+    generator.Arm();
     std::vector<float> out(kFrames);
     for (auto _ : state) {
         if (generator.TablePosition() >= 131072 - kFrames) {
@@ -36,14 +37,14 @@ void BM_FillOutputBlock(benchmark::State& state) {
 
 void BM_CaptureBlock(benchmark::State& state) {
     kivo::AppState app;
-    app.inputRunning = true;
-    app.mode = kivo::AnalyzerMode::ImpedanceAnalyzer;
-    kivo::InputCapture capture(app);
+    app.flags.inputRunning = true;
+    app.flags.mode = kivo::AnalyzerMode::ImpedanceAnalyzer;
+    kivo::InputCapture capture(app.flags, app.stream, app.scope, app.calibration);
     std::vector<float> in(2 * kFrames, 0.25f);
-    app.blockCounter = 3;
+    app.stream.blockCounter = 3;
     for (auto _ : state) {
-        if (app.capturePosition.load() >= 131072) {
-            app.capturePosition = 0;
+        if (app.stream.capturePosition.load() >= 131072) {
+            app.stream.capturePosition = 0;
         }
         capture.ProcessDuplexInput(in.data(), kFrames);
         benchmark::ClobberMemory();

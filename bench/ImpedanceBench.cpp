@@ -1,7 +1,6 @@
 // The impedance computation of one 131072-point sweep, the smoother as its definition reads,
 // and the completion of a free-air measurement from the last block to "Ready".
 #include "app/CApp.h"
-#include "app/state/CommandIds.h"
 #include "audio/AudioEngine.h"
 #include "display/pure/ImpedanceComputation.h"
 #include "display/pure/RealFft.h"
@@ -9,6 +8,7 @@
 #include "platform/ScriptedUiHost.h"
 #include "platform/VirtualEventLoop.h"
 #include "sim/Preset.h"
+#include "state/CommandIds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -125,8 +125,9 @@ void BM_SweepCompletion(benchmark::State& state) {
         state.PauseTiming();
         st.pending.freeAir = true;
         app.Instrument().StartSweepAcquisition();
-        loop.RunUntil([&] { return st.sweepBlockCounter.load() > st.sweepBlocksRequired; },
-                      std::chrono::seconds(10));
+        loop.RunUntil(
+            [&] { return st.stream.sweepBlockCounter.load() > st.stream.sweepBlocksRequired; },
+            std::chrono::seconds(10));
         loop.KillTimer(kivo::InstrumentControl::kSweepWatchdogTimer);
         state.ResumeTiming();
         app.Instrument().SweepCompletionCheck();

@@ -2,9 +2,9 @@
 // the application-state block, a Symmetry snapshot, the test block, a plot-setting record, or
 // a whole project (with records of 16 points, so that a file fits the fuzzer). Nothing may
 // crash or leak, and whatever loads completely must store and load back to the same bytes.
-#include "app/state/AppState.h"
 #include "data/CAppDoc.h"
 #include "data/ProjectSerializer.h"
+#include "state/AppState.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Arbitrary text as the settings file: parsed, applied to the settings table, and written
 // back; what is written must parse to the same text again.
 #include "app/CProperties.h"
-#include "app/state/AppState.h"
 #include "platform/CIniFile.h"
+#include "state/AppState.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,21 +1,16 @@
 #include "AudioHardware.h"
 
 #include "AudioTexts.h"
-#include "app/state/AppState.h"
 #include "audio/AudioEngine.h"
 #include "audio/SimulatedAudioHost.h"
 #include "platform/JigVolume.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
 
 #include <string>
 
 namespace kivo {
 namespace {
-
-bool NamesTheJig(const std::string& name) {
-    return name.find("USB AUDIO") != std::string::npos ||
-           name.find("USB Audio") != std::string::npos;
-}
 
 int CapCount(int count) {
     return count > AudioDeviceLists::kCapacity ? 490 : count;
@@ -26,57 +21,48 @@ int CapCount(int count) {
 void AudioHardware::InitializeAudioHardware() {
     m_engine.TerminateLibrary();
     if (m_engine.InitializeLibrary() != 0) {
-        // The search below then finds no real device; the simulated jig stays available.
+        // The search below then finds no real device.
         m_ui.ShowMessage(text::CouldNotInitializeAudio, MessageButtons::Ok, MessageIcon::Error,
                          DialogAnswer::Ok);
     }
     EnumerateDevices();
-    SetJigOutputVolume();
-    m_state.usingSimulatedJig = false;
+    HardwareState& hw = m_state.hardware;
+    hw.usingSimulatedJig = false;
     if (m_forceSimulation) {
         UseSimulatedJig();
-        m_ui.SetStatusText(std::string(text::UsingSimulator) + m_simulator.PresetName());
         return;
     }
-    if (m_state.inputDeviceFound && m_state.outputDeviceFound) {
-        m_state.hardwareReady = true;
+    if (hw.inputDeviceFound && hw.outputDeviceFound) {
+        hw.hardwareReady = true;
+        SetJigOutputVolume();
         return;
     }
+    // No stream may open on another device: what plays there could reach a listener's ears
+    // or a loudspeaker at the jig's levels.
+    hw.hardwareReady = false;
     m_ui.ShowMessage(text::HardwareNotFound, MessageButtons::Ok, MessageIcon::Warning,
                      DialogAnswer::Ok);
-    EnumerateDevices();
-    SetJigOutputVolume();
-    m_state.inputDeviceFound = true;
-    m_state.outputDeviceFound = true;
-    m_state.hardwareReady = true;
-    m_state.inputDevice = m_engine.Host().DefaultInputDevice();
-    m_state.outputDevice = m_engine.Host().DefaultOutputDevice();
-    if (IsSimulatedDevice(m_state.inputDevice) || IsSimulatedDevice(m_state.outputDevice)) {
-        UseSimulatedJig();
-        m_ui.SetStatusText(text::NoAudioDeviceUsingSimulator);
-    }
-}
-
-bool AudioHardware::IsSimulatedDevice(int device) const {
-    return device == m_simulator.SimulatedInputDevice() ||
-           device == m_simulator.SimulatedOutputDevice();
 }
 
 void AudioHardware::UseSimulatedJig() {
-    m_state.inputDevice = m_simulator.SimulatedInputDevice();
-    m_state.outputDevice = m_simulator.SimulatedOutputDevice();
-    m_state.inputDeviceName = SimulatedAudioHost::kInputName;
-    m_state.outputDeviceName = SimulatedAudioHost::kOutputName;
-    m_state.inputDeviceFound = true;
-    m_state.outputDeviceFound = true;
-    m_state.hardwareReady = true;
-    m_state.usingSimulatedJig = true;
+    HardwareState& hw = m_state.hardware;
+    hw.inputDevice = m_simulator.SimulatedInputDevice();
+    hw.outputDevice = m_simulator.SimulatedOutputDevice();
+    hw.inputDeviceName = SimulatedAudioHost::kInputName;
+    hw.outputDeviceName = SimulatedAudioHost::kOutputName;
+    hw.inputDeviceFound = true;
+    hw.outputDeviceFound = true;
+    hw.hardwareReady = true;
+    hw.usingSimulatedJig = true;
+    m_forceSimulation = true;
+    m_ui.SetStatusText(std::string(text::UsingSimulator) + m_simulator.PresetName());
 }
 
 void AudioHardware::EnumerateDevices() {
-    AudioDeviceLists& lists = m_state.devices;
-    m_state.inputDeviceFound = false;
-    m_state.outputDeviceFound = false;
+    HardwareState& hw = m_state.hardware;
+    AudioDeviceLists& lists = hw.devices;
+    hw.inputDeviceFound = false;
+    hw.outputDeviceFound = false;
     lists = AudioDeviceLists{};
     const AudioHost& host = m_engine.Host();
     lists.deviceCount = CapCount(host.DeviceCount());
@@ -93,41 +79,47 @@ void AudioHardware::EnumerateDevices() {
             lists.outputDeviceNameCount = CapCount(lists.outputDeviceNameCount + 1);
         }
         // First pass: a later match replaces an earlier one.
-        if (NamesTheJig(lists.outputDeviceNames[slot])) {
+        if (IsJigCardName(lists.outputDeviceNames[slot])) {
             if (info.maxInputChannels > 0) {
-                m_state.inputDeviceFound = true;
-                m_state.inputDevice = i;
+                hw.inputDeviceFound = true;
+                hw.inputDevice = i;
             }
             if (info.maxOutputChannels > 0) {
-                m_state.outputDeviceFound = true;
-                m_state.outputDevice = i;
+                hw.outputDeviceFound = true;
+                hw.outputDevice = i;
             }
         }
     }
 
     // The second pass decides: the first match of each direction wins.
-    m_state.inputDeviceFound = false;
-    m_state.outputDeviceFound = false;
+    hw.inputDeviceFound = false;
+    hw.outputDeviceFound = false;
     for (int i = 0; i < lists.deviceCount; ++i) {
         const AudioDeviceInfo info = host.DeviceInfo(i);
-        if (!NamesTheJig(info.name)) {
+        if (!IsJigCardName(info.name)) {
             continue;
         }
-        if (info.maxInputChannels > 0 && !m_state.inputDeviceFound) {
-            m_state.inputDeviceFound = true;
-            m_state.inputDevice = i;
-            m_state.inputDeviceName = info.name;
+        if (info.maxInputChannels > 0 && !hw.inputDeviceFound) {
+            hw.inputDeviceFound = true;
+            hw.inputDevice = i;
+            hw.inputDeviceName = info.name;
         }
-        if (info.maxOutputChannels > 0 && !m_state.outputDeviceFound) {
-            m_state.outputDeviceFound = true;
-            m_state.outputDevice = i;
-            m_state.outputDeviceName = info.name;
+        if (info.maxOutputChannels > 0 && !hw.outputDeviceFound) {
+            hw.outputDeviceFound = true;
+            hw.outputDevice = i;
+            hw.outputDeviceName = info.name;
         }
     }
 }
 
 void AudioHardware::SetJigOutputVolume() {
-    SetJigOutputVolumeToFull();
+    const HardwareState& hw = m_state.hardware;
+    if (m_volume == nullptr || hw.usingSimulatedJig || !hw.outputDeviceFound) {
+        return;
+    }
+    if (const std::optional<std::string> error = m_volume->SetFullScale(hw.outputDeviceName)) {
+        m_ui.SetStatusText(std::string(text::VolumeNotSet) + *error);
+    }
 }
 
 } // namespace kivo

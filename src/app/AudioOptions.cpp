@@ -1,17 +1,22 @@
 #include "AudioOptions.h"
 
 #include "audio/PortAudioHost.h"
+#include "platform/JigVolume.h"
 
 namespace kivo {
 
 AudioSetup AudioSetupFromArguments(std::vector<std::string>& args) {
     AudioSetup setup;
     setup.library = std::make_unique<PortAudioHost>();
+    setup.volume = std::make_unique<AlsaJigVolume>();
     for (auto it = args.begin(); it != args.end(); ++it) {
         if (*it != "--simulate") {
             continue;
         }
+        // The simulated jig alone: no real device is opened, listed or set.
         setup.forceSimulation = true;
+        setup.library.reset();
+        setup.volume.reset();
         auto next = std::next(it);
         if (next != args.end() && next->ends_with(".json")) {
             setup.preset = sim::LoadPreset(*next);

@@ -14,8 +14,18 @@ inline constexpr std::string_view AnalyzerRunning =
 inline constexpr std::string_view AnalyzerStopped =
     "The analyzer is stopped...press Alt+Space to start.";
 inline constexpr std::string_view SweepNotDetected = "The sweep was not detected.";
-inline constexpr std::string_view NoAudioDeviceUsingSimulator =
-    "No audio device was found: using the simulated jig.";
+inline constexpr std::string_view StreamFailed = "The audio device could not be started: ";
+inline constexpr std::string_view DeviceAbandoned =
+    "The audio device stopped answering and was given up. Reconnect the jig and restart the "
+    "program to use it again.";
+inline constexpr std::string_view SamplesLost =
+    "Samples were lost during the sweep (the audio device reported an overflow or underflow). "
+    "The measurement was rejected; please repeat it.";
+inline constexpr std::string_view JigWentSilent =
+    "The jig stopped delivering its signal during the sweep (was it unplugged, or did the sound "
+    "server stop?). The measurement was rejected.";
 inline constexpr std::string_view UsingSimulator = "Using the simulated jig: ";
+inline constexpr std::string_view VolumeNotSet =
+    "The jig's output volume could not be set to full scale, so levels may read low: ";
 
 } // namespace kivo::text

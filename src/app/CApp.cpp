@@ -1,10 +1,10 @@
 #include "CApp.h"
 
 #include "MeasurementDefaults.h"
-#include "app/state/AppTexts.h"
-#include "app/state/CommandIds.h"
 #include "audio/AudioEngine.h"
 #include "audio/SimulatedAudioHost.h"
+#include "state/AppTexts.h"
+#include "state/CommandIds.h"
 
 #include <chrono>
 #include <ctime>
@@ -26,6 +26,7 @@ std::uint32_t NoiseSeed(std::uint32_t requested) {
 CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, AudioSetup audio)
     : m_ui(ui)
     , m_loop(loop)
+    , m_volume(std::move(audio.volume))
     , m_properties(m_state, std::move(settingsFile))
     , m_simulator(nullptr)
     , m_engine([&] {
@@ -34,7 +35,7 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
         return std::make_unique<AudioEngine>(m_state, loop.Wake(), std::move(host),
                                              NoiseSeed(audio.noiseSeed));
     }())
-    , m_hardware(m_state, ui, *m_engine, *m_simulator, audio.forceSimulation)
+    , m_hardware(m_state, ui, *m_engine, *m_simulator, m_volume.get(), audio.forceSimulation)
     , m_instrument(m_state, m_view, ui, loop, *m_engine)
     , m_rules(m_state)
     , m_modes(*this)
@@ -54,17 +55,14 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
     , m_testLeadsFile(m_state, m_leads, m_ui,
                       m_properties.File().parent_path() / TestLeadsStore::kFileName)
     , m_leadsCalibration(Context(), m_sweep, [this] { return m_testLeadsFile.Save(); }) {
-    m_state.generatorFrequency = 300.0;
-    m_state.inputScale = 1.0;
-    m_state.secondaryInputScale = 1.0;
-    ApplyStartupValues(m_state);
     m_settingsError = m_properties.LoadAtStartup();
     RegisterCommands();
     m_instrument.SetCompletionChain([this] { RunCompletionChain(); });
     m_instrument.SetNullStep([this] { m_null.Step(); });
-    m_instrument.SetTimeoutHandler([this] {
+    m_instrument.SetFailureHandler([this](std::string_view why) {
         m_zCalibration.Abandon();
         m_leadsCalibration.Abandon();
+        m_document.workbenchFailure = why;
     });
     m_freeAir.SetEvaluations([this](double ohms) { m_zCalibration.Complete(ohms); },
                              [this] { m_rubAndBuzz.Evaluate(); });
@@ -103,24 +101,24 @@ void CApp::RegisterCommands() {
 }
 
 void CApp::InitInstance() {
-    m_state.jigVariant = 310;
+    m_state.hardware.jigVariant = 310;
     if (m_settingsError) {
         m_ui.ShowMessage(*m_settingsError + "\nThe program runs on its default settings.",
                          MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
     }
     NewDocument();
-    if (m_state.testLeadsFileExists) {
+    if (m_state.calibration.testLeadsFileExists) {
         m_testLeadsFile.Load();
     }
     m_engine->Capture().FillCaptureArrays(0.0);
     InitializeMeasurementDefaults(m_state);
-    m_state.mode = AnalyzerMode::ImpedanceAnalyzer;
-    m_state.inputRate = 44100;
-    m_state.outputRate = 44100;
-    m_state.inputRunning = false;
-    m_state.framesPerBuffer = m_state.impedanceFramesPerBuffer;
+    m_state.flags.mode = AnalyzerMode::ImpedanceAnalyzer;
+    m_state.stream.inputRate = 44100;
+    m_state.stream.outputRate = 44100;
+    m_state.flags.inputRunning = false;
+    m_state.stream.framesPerBuffer = m_state.stream.impedanceFramesPerBuffer;
     m_view.fullRedraw = true;
-    m_state.sweepLength = 16384;
+    m_state.generator.sweepLength = 16384;
     m_modes.ShowBarsFor(AnalyzerMode::ImpedanceAnalyzer);
     m_ui.SetStatusText(text::Ready);
     m_hardware.InitializeAudioHardware();
@@ -128,8 +126,8 @@ void CApp::InitInstance() {
 }
 
 std::optional<std::string> CApp::ExitInstance(bool saveSettings) {
-    m_state.exiting = true;
-    if (m_state.inputRunning.load()) {
+    m_state.flags.exiting = true;
+    if (m_state.flags.inputRunning.load()) {
         m_instrument.StopAndFreeze();
     }
     m_engine->TerminateLibrary();
@@ -146,9 +144,9 @@ std::optional<std::string> CApp::ExitInstance(bool saveSettings) {
 
 bool CApp::IsBusy() const {
     const PendingMeasurements& p = m_state.pending;
-    return m_state.procedureBusy.load() || m_state.nullCalibrationRunning || p.freeAir || p.vas ||
-           p.testLeadsCalibration || p.impedanceCalibrationInProgress || p.resistor || p.inductor ||
-           p.capacitor || p.rubAndBuzzReference || p.rubAndBuzzUnit;
+    return m_state.flags.procedureBusy.load() || m_state.flags.nullCalibrationRunning ||
+           p.freeAir || p.vas || p.testLeadsCalibration || p.impedanceCalibrationInProgress ||
+           p.resistor || p.inductor || p.capacitor || p.rubAndBuzzReference || p.rubAndBuzzUnit;
 }
 
 void CApp::NewDocument() {
@@ -157,7 +155,7 @@ void CApp::NewDocument() {
 
 void CApp::RunCompletionChain() {
     const PendingMeasurements& p = m_state.pending;
-    if (m_state.procedureBusy.load()) {
+    if (m_state.flags.procedureBusy.load()) {
         m_sweep.Finish();
     }
     if (p.vas) {
@@ -182,7 +180,7 @@ void CApp::RunCompletionChain() {
 
 void CApp::StopGenerator() {
     m_instrument.StopGenerator();
-    m_state.generatorOn = false;
+    m_state.flags.generatorOn = false;
 }
 
 void CApp::EnterImpedanceAnalyzerMode() {

@@ -10,9 +10,6 @@
 #include "ModeCommands.h"
 #include "ProjectDocument.h"
 #include "TestLeadsStore.h"
-#include "app/state/AppState.h"
-#include "app/state/TestLeadCorrection.h"
-#include "app/state/ViewState.h"
 #include "audio/AudioHost.h"
 #include "data/CAppDoc.h"
 #include "data/MemoryCommands.h"
@@ -28,9 +25,13 @@
 #include "measure/VasMeasurement.h"
 #include "platform/CommandTable.h"
 #include "platform/EventLoop.h"
+#include "platform/JigVolume.h"
 #include "platform/UiHost.h"
 #include "platform/VirtualScheduler.h"
 #include "sim/Preset.h"
+#include "state/AppState.h"
+#include "state/TestLeadCorrection.h"
+#include "state/ViewState.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -56,6 +57,8 @@ struct AudioSetup {
     VirtualScheduler* lockstep = nullptr;
     // Seed of the generator's noise tables; 0 seeds from the clock.
     std::uint32_t noiseSeed = 0;
+    // Sets the jig's output volume; null (the default, and in every test) touches no mixer.
+    std::unique_ptr<JigVolumeControl> volume;
 };
 
 // The application object: owns the instrument state, the document, the audio engine, the
@@ -126,6 +129,7 @@ private:
 
     UiHost& m_ui;
     EventLoop& m_loop;
+    std::unique_ptr<JigVolumeControl> m_volume;
     AppState m_state;
     ViewState m_view;
     CProperties m_properties;

@@ -1,8 +1,8 @@
 #include "CProperties.h"
 
 #include "SettingsKeys.h"
-#include "app/state/AppState.h"
 #include "platform/Archive.h"
+#include "state/AppState.h"
 
 namespace kivo {
 
@@ -14,74 +14,102 @@ CProperties::CProperties(AppState& state, std::filesystem::path file)
 }
 
 void CProperties::BuildTable(AppState& st) {
-    Add(s::UserRegistration, s::Name, st.user.name, "My Name");
-    Add(s::UserRegistration, s::Title, st.user.title, "My Title");
-    Add(s::UserRegistration, s::Company, st.user.company, "My Company");
-    Add(s::UserRegistration, s::Address, st.user.address, "My Address");
-    Add(s::UserRegistration, s::CityStateZip, st.user.cityStateZip, "My City State Zip");
-    Add(s::UserRegistration, s::Phone, st.user.phone, "My Phone");
+    // A new file holds the first-start values: one table, the state's own initial values.
+    static const AppState defaults;
+    const AppState& d = defaults;
+    Add(s::UserRegistration, s::Name, st.user.name, d.user.name);
+    Add(s::UserRegistration, s::Title, st.user.title, d.user.title);
+    Add(s::UserRegistration, s::Company, st.user.company, d.user.company);
+    Add(s::UserRegistration, s::Address, st.user.address, d.user.address);
+    Add(s::UserRegistration, s::CityStateZip, st.user.cityStateZip, d.user.cityStateZip);
+    Add(s::UserRegistration, s::Phone, st.user.phone, d.user.phone);
 
-    Add(s::ApplicationSetup, s::AppColorScheme, st.colorScheme, 375);
-    Add(s::ApplicationSetup, s::PrintInColor, st.printInColor, 1);
-    Add(s::ApplicationSetup, s::DisplayBoldLines, st.displayBoldLines, 1);
-    Add(s::ApplicationSetup, s::PrintBoldLines, st.printBoldLines, 1);
-    Add(s::ApplicationSetup, s::PrintMeters, st.printMeters, 1);
-    Add(s::ApplicationSetup, s::AudioInputDeviceName, st.inputDeviceName,
-        "Line (USB AUDIO  CODEC)");
-    Add(s::ApplicationSetup, s::AudioOutputDeviceName, st.outputDeviceName,
-        "Speakers (USB AUDIO  CODEC)");
-    Add(s::ApplicationSetup, s::DisplaySignificantDigits, st.displayDigits, 4);
+    Add(s::ApplicationSetup, s::AppColorScheme, st.display.colorScheme, d.display.colorScheme);
+    Add(s::ApplicationSetup, s::PrintInColor, st.display.printInColor, d.display.printInColor);
+    Add(s::ApplicationSetup, s::DisplayBoldLines, st.display.displayBoldLines,
+        d.display.displayBoldLines);
+    Add(s::ApplicationSetup, s::PrintBoldLines, st.display.printBoldLines,
+        d.display.printBoldLines);
+    Add(s::ApplicationSetup, s::PrintMeters, st.display.printMeters, d.display.printMeters);
+    Add(s::ApplicationSetup, s::AudioInputDeviceName, st.hardware.inputDeviceName,
+        d.hardware.inputDeviceName);
+    Add(s::ApplicationSetup, s::AudioOutputDeviceName, st.hardware.outputDeviceName,
+        d.hardware.outputDeviceName);
+    Add(s::ApplicationSetup, s::DisplaySignificantDigits, st.display.displayDigits,
+        d.display.displayDigits);
 
-    Add(s::ImpedanceSetup, s::MaxZLin, st.maxZLin, 1000.0);
-    Add(s::ImpedanceSetup, s::MaxZLog, st.maxZLog, 1000.0);
-    Add(s::ImpedanceSetup, s::MinZLog, st.minZLog, 1.0);
-    Add(s::ImpedanceSetup, s::MetricUnitsMode, st.metricUnits, 1);
-    Add(s::ImpedanceSetup, s::UseMetricVolumes, st.metricVolumes, 1);
-    Add(s::ImpedanceSetup, s::SkipInitialConnectDialog, st.skipConnectDialog, 1);
-    Add(s::ImpedanceSetup, s::VasParameterTestMethod, st.vasMethod, 2);
-    Add(s::ImpedanceSetup, s::TestLeadResistance, st.testLeadResistance, 0.0);
-    Add(s::ImpedanceSetup, s::CalibrationResistorKOhms, st.calibrationResistorKOhms, 1.0);
-    Add(s::ImpedanceSetup, s::PrimaryCalibration, st.primaryCalibrationFactor, 1.0);
-    Add(s::ImpedanceSetup, s::AutoRanging, st.autoRanging, 1);
-    Add(s::ImpedanceSetup, s::ZPhasePlotMode, st.phaseDisplayMode, 1);
-    Add(s::ImpedanceSetup, s::ZMinF, st.zMinFrequency, 5.0);
-    Add(s::ImpedanceSetup, s::ZMaxF, st.zMaxFrequency, 20000.0);
-    Add(s::ImpedanceSetup, s::ZGridInFront, st.impedanceGridInFront, 0);
-    Add(s::ImpedanceSetup, s::MeasureLeAt10kHz, st.showLe10k, 0);
-    Add(s::ImpedanceSetup, s::RnbContinuousTesting, st.rnbContinuousTesting, 1);
-    Add(s::ImpedanceSetup, s::RnbSkipConnectDlg, st.rnbSkipConnectDialog, 0);
-    Add(s::ImpedanceSetup, s::RnbTestLevel, st.rnbTestLevel, -30.0);
-    Add(s::ImpedanceSetup, s::RnbFsTolerance, st.rnbFsTolerance, 40.0);
-    Add(s::ImpedanceSetup, s::RnbZmaxTolerance, st.rnbZmaxTolerance, 100.0);
-    Add(s::ImpedanceSetup, s::TestLeadsCalibrationFileExists, st.testLeadsFileExists, 0);
-    Add(s::ImpedanceSetup, s::Spl2V83Mode, st.spl2V83Mode, 1);
-    Add(s::ImpedanceSetup, s::KivoHardwareV, st.hardwareRevision, 4);
-    Add(s::ImpedanceSetup, s::KivoLogZScale, st.logImpedanceScale, 1);
-    Add(s::ImpedanceSetup, s::BarMode, st.barMode, 0);
+    Add(s::ImpedanceSetup, s::MaxZLin, st.display.maxZLin, d.display.maxZLin);
+    Add(s::ImpedanceSetup, s::MaxZLog, st.display.maxZLog, d.display.maxZLog);
+    Add(s::ImpedanceSetup, s::MinZLog, st.display.minZLog, d.display.minZLog);
+    Add(s::ImpedanceSetup, s::MetricUnitsMode, st.display.metricUnits, d.display.metricUnits);
+    Add(s::ImpedanceSetup, s::UseMetricVolumes, st.display.metricVolumes, d.display.metricVolumes);
+    Add(s::ImpedanceSetup, s::SkipInitialConnectDialog, st.measurement.skipConnectDialog,
+        d.measurement.skipConnectDialog);
+    Add(s::ImpedanceSetup, s::VasParameterTestMethod, st.measurement.vasMethod,
+        d.measurement.vasMethod);
+    Add(s::ImpedanceSetup, s::TestLeadResistance, st.calibration.testLeadResistance,
+        d.calibration.testLeadResistance);
+    Add(s::ImpedanceSetup, s::CalibrationResistorKOhms, st.calibration.calibrationResistorKOhms,
+        d.calibration.calibrationResistorKOhms);
+    Add(s::ImpedanceSetup, s::PrimaryCalibration, st.calibration.primaryCalibrationFactor,
+        d.calibration.primaryCalibrationFactor);
+    Add(s::ImpedanceSetup, s::AutoRanging, st.display.autoRanging, d.display.autoRanging);
+    Add(s::ImpedanceSetup, s::ZPhasePlotMode, st.display.phaseDisplayMode,
+        d.display.phaseDisplayMode);
+    Add(s::ImpedanceSetup, s::ZMinF, st.display.zMinFrequency, d.display.zMinFrequency);
+    Add(s::ImpedanceSetup, s::ZMaxF, st.display.zMaxFrequency, d.display.zMaxFrequency);
+    Add(s::ImpedanceSetup, s::ZGridInFront, st.display.impedanceGridInFront,
+        d.display.impedanceGridInFront);
+    Add(s::ImpedanceSetup, s::MeasureLeAt10kHz, st.measurement.showLe10k, d.measurement.showLe10k);
+    Add(s::ImpedanceSetup, s::RnbContinuousTesting, st.measurement.rnbContinuousTesting,
+        d.measurement.rnbContinuousTesting);
+    Add(s::ImpedanceSetup, s::RnbSkipConnectDlg, st.measurement.rnbSkipConnectDialog,
+        d.measurement.rnbSkipConnectDialog);
+    Add(s::ImpedanceSetup, s::RnbTestLevel, st.measurement.rnbTestLevel,
+        d.measurement.rnbTestLevel);
+    Add(s::ImpedanceSetup, s::RnbFsTolerance, st.measurement.rnbFsTolerance,
+        d.measurement.rnbFsTolerance);
+    Add(s::ImpedanceSetup, s::RnbZmaxTolerance, st.measurement.rnbZmaxTolerance,
+        d.measurement.rnbZmaxTolerance);
+    Add(s::ImpedanceSetup, s::TestLeadsCalibrationFileExists, st.calibration.testLeadsFileExists,
+        d.calibration.testLeadsFileExists);
+    Add(s::ImpedanceSetup, s::Spl2V83Mode, st.display.spl2V83Mode, d.display.spl2V83Mode);
+    Add(s::ImpedanceSetup, s::KivoHardwareV, st.hardware.hardwareRevision,
+        d.hardware.hardwareRevision);
+    Add(s::ImpedanceSetup, s::KivoLogZScale, st.display.logImpedanceScale,
+        d.display.logImpedanceScale);
+    Add(s::ImpedanceSetup, s::BarMode, st.display.barMode, d.display.barMode);
 
-    Add(s::LaSetup, s::LaLineInCalibration, st.laLineInCalibration, 1.0);
-    Add(s::LaSetup, s::LaAmpOutCalibration, st.laAmpOutCalibration, 1.0);
-    Add(s::LaSetup, s::NullTrimFactor, st.nullTrimFactor, 1.0);
-    Add(s::LaSetup, s::SewAndLvl, st.largeSignal.sewAndLvl, 1);
-    Add(s::LaSetup, s::SymDrawHorizBlLimits, st.largeSignal.drawHorizontalBlLimits, 1);
-    Add(s::LaSetup, s::SymDrawXLimits, st.largeSignal.drawXLimits, 1);
-    Add(s::LaSetup, s::SymDrawCmsLimits, st.largeSignal.drawCmsLimits, 0);
-    Add(s::LaSetup, s::SymDrawBlLimits, st.largeSignal.drawBlLimits, 0);
-    Add(s::LaSetup, s::SymDrawOppoPlots, st.largeSignal.drawOppositePlots, 1);
-    Add(s::LaSetup, s::SymMaxCoolTime, st.largeSignal.maxCoolTime, 30.0);
-    Add(s::LaSetup, s::SymPlotPastXmaxLimit, st.largeSignal.plotPastXmaxLimit, 1);
+    Add(s::LaSetup, s::LaLineInCalibration, st.calibration.laLineInCalibration,
+        d.calibration.laLineInCalibration);
+    Add(s::LaSetup, s::LaAmpOutCalibration, st.calibration.laAmpOutCalibration,
+        d.calibration.laAmpOutCalibration);
+    Add(s::LaSetup, s::NullTrimFactor, st.calibration.nullTrimFactor,
+        d.calibration.nullTrimFactor.load());
+    Add(s::LaSetup, s::SewAndLvl, st.largeSignal.sewAndLvl, d.largeSignal.sewAndLvl);
+    Add(s::LaSetup, s::SymDrawHorizBlLimits, st.largeSignal.drawHorizontalBlLimits,
+        d.largeSignal.drawHorizontalBlLimits);
+    Add(s::LaSetup, s::SymDrawXLimits, st.largeSignal.drawXLimits, d.largeSignal.drawXLimits);
+    Add(s::LaSetup, s::SymDrawCmsLimits, st.largeSignal.drawCmsLimits, d.largeSignal.drawCmsLimits);
+    Add(s::LaSetup, s::SymDrawBlLimits, st.largeSignal.drawBlLimits, d.largeSignal.drawBlLimits);
+    Add(s::LaSetup, s::SymDrawOppoPlots, st.largeSignal.drawOppositePlots,
+        d.largeSignal.drawOppositePlots);
+    Add(s::LaSetup, s::SymMaxCoolTime, st.largeSignal.maxCoolTime, d.largeSignal.maxCoolTime);
+    Add(s::LaSetup, s::SymPlotPastXmaxLimit, st.largeSignal.plotPastXmaxLimit,
+        d.largeSignal.plotPastXmaxLimit);
 
-    Add(s::ScopeSetup, s::ScopeInput, st.scopeChannel, 3);
-    Add(s::ScopeSetup, s::MsecPerDiv, st.scopeTimePerDivision, 2.0);
-    Add(s::ScopeSetup, s::VoltsPerDiv, st.scopeVoltsPerDivision, 0.5);
-    Add(s::ScopeSetup, s::TrigLCh, st.scopeTriggerLeft, 0);
-    Add(s::ScopeSetup, s::DispTimeVoltScales, st.scopeShowScales, 1);
-    Add(s::ScopeSetup, s::ScopeGridInFront, st.scopeGridInFront, 0);
+    Add(s::ScopeSetup, s::ScopeInput, st.scope.scopeChannel, d.scope.scopeChannel.load());
+    Add(s::ScopeSetup, s::MsecPerDiv, st.scope.scopeTimePerDivision, d.scope.scopeTimePerDivision);
+    Add(s::ScopeSetup, s::VoltsPerDiv, st.scope.scopeVoltsPerDivision,
+        d.scope.scopeVoltsPerDivision);
+    Add(s::ScopeSetup, s::TrigLCh, st.scope.scopeTriggerLeft, d.scope.scopeTriggerLeft);
+    Add(s::ScopeSetup, s::DispTimeVoltScales, st.scope.scopeShowScales, d.scope.scopeShowScales);
+    Add(s::ScopeSetup, s::ScopeGridInFront, st.scope.scopeGridInFront, d.scope.scopeGridInFront);
 
-    Add(s::WindowProperties, s::XCoordinate, st.windowX, -4);
-    Add(s::WindowProperties, s::YCoordinate, st.windowY, -4);
-    Add(s::WindowProperties, s::Height, st.windowHeight, 696);
-    Add(s::WindowProperties, s::Width, st.windowWidth, 915);
+    Add(s::WindowProperties, s::XCoordinate, st.display.windowX, d.display.windowX);
+    Add(s::WindowProperties, s::YCoordinate, st.display.windowY, d.display.windowY);
+    Add(s::WindowProperties, s::Height, st.display.windowHeight, d.display.windowHeight);
+    Add(s::WindowProperties, s::Width, st.display.windowWidth, d.display.windowWidth);
 }
 
 void CProperties::Add(std::string_view section, std::string_view key, std::string& variable,
@@ -227,34 +255,6 @@ std::optional<std::string> CProperties::Save() const {
         return std::string(error.what());
     }
     return std::nullopt;
-}
-
-void ApplyStartupValues(AppState& st) {
-    st.inputRate = 44100;
-    st.outputRate = 44100;
-    st.inputRunning = false;
-    st.mode = AnalyzerMode::ImpedanceAnalyzer;
-    st.waveform = 1;
-    st.generatorFrequency = 500.0;
-    st.generatorLevelDbu = -10.0;
-    st.squareDutyCycle = 0.5;
-    st.scopeTimePerDivision = 2.0;
-    st.scopeVoltsPerDivision = 0.5;
-    st.scopeLineMode = 1;
-    st.scopeRemoveDc = false;
-    st.memoryBarShown = true;
-    st.notesBarShown = true;
-    st.scopeBarShown = true;
-    st.generatorBarShown = true;
-    st.meterShowMv = false;
-    st.meterShowDb = false;
-    st.meterShowCrestMv = false;
-    st.meterShowCrestDb = false;
-    st.meterShowDcLevel = false;
-    st.meterShowProcessorLoad = false;
-    st.interChannelSampleOffset = 0;
-    // The analyzers this program does not build start from their own defaults.
-    st.carryOver = AnalyzerCarryOver{};
 }
 
 } // namespace kivo

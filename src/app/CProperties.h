@@ -68,7 +68,4 @@ private:
     std::vector<PropertyEntry> m_entries;
 };
 
-// The values that building the settings table gives the state before the file is read.
-void ApplyStartupValues(AppState& state);
-
 } // namespace kivo

@@ -1,6 +1,6 @@
 #include "CommandCatalog.h"
 
-#include "app/state/CommandIds.h"
+#include "state/CommandIds.h"
 
 #include <map>
 

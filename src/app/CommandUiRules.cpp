@@ -1,7 +1,7 @@
 #include "CommandUiRules.h"
 
-#include "app/state/AppState.h"
-#include "app/state/CommandIds.h"
+#include "state/AppState.h"
+#include "state/CommandIds.h"
 
 namespace kivo {
 namespace {
@@ -27,19 +27,19 @@ constexpr int kFileCommands[] = {cmd::FileNew,        cmd::FileOpen,  cmd::FileS
 
 bool CommandUiRules::Apply(int id, CommandUi& ui) const {
     const AnalyzerMode mode = m_state.Mode();
-    const bool inputRunning = m_state.inputRunning.load();
+    const bool inputRunning = m_state.flags.inputRunning.load();
     switch (id) {
     case cmd::GeneratorToggle:
-        ui.checked = m_state.generatorOn.load();
-        ui.enabled = !m_state.procedureBusy.load() && m_state.hardwareReady;
+        ui.checked = m_state.flags.generatorOn.load();
+        ui.enabled = !m_state.flags.procedureBusy.load() && m_state.hardware.hardwareReady;
         return true;
     case cmd::ImpedanceSweep:
     case cmd::FreeAirParameters:
-        ui.enabled = !inputRunning && m_state.hardwareReady;
+        ui.enabled = !inputRunning && m_state.hardware.hardwareReady;
         return true;
     case cmd::MeasureVas:
-        ui.enabled =
-            !inputRunning && m_state.hardwareReady && m_workbenchFs && m_workbenchFs() != 0.0;
+        ui.enabled = !inputRunning && m_state.hardware.hardwareReady && m_workbenchFs &&
+                     m_workbenchFs() != 0.0;
         return true;
     case cmd::ModeOscilloscope:
         ui.checked = mode == AnalyzerMode::Oscilloscope;
@@ -73,8 +73,9 @@ bool CommandUiRules::ApplyWaveformRule(int id, CommandUi& ui) const {
     for (const WaveformCommand& command : kWaveformCommands) {
         if (command.id == id) {
             ui.enabled = true;
-            ui.checked = m_state.waveform.load() == command.waveform &&
-                         (command.sweepLength == 0 || m_state.sweepLength == command.sweepLength);
+            ui.checked =
+                m_state.generator.waveform.load() == command.waveform &&
+                (command.sweepLength == 0 || m_state.generator.sweepLength == command.sweepLength);
             return true;
         }
     }
@@ -87,25 +88,25 @@ bool CommandUiRules::ApplyDisplayRule(int id, CommandUi& ui) const {
     switch (id) {
     case cmd::GridInFront:
         ui.enabled = true;
-        ui.checked = mode == AnalyzerMode::Oscilloscope ? m_state.scopeGridInFront
-                     : impedanceView                    ? m_state.impedanceGridInFront
+        ui.checked = mode == AnalyzerMode::Oscilloscope ? m_state.scope.scopeGridInFront
+                     : impedanceView                    ? m_state.display.impedanceGridInFront
                                                         : false;
         return true;
     case cmd::BarDisplay:
         ui.enabled = impedanceView;
-        ui.checked = impedanceView && m_state.barMode;
+        ui.checked = impedanceView && m_state.display.barMode;
         return true;
     case cmd::PhaseDisplay:
         ui.enabled = impedanceView;
-        ui.checked = m_state.phaseDisplayMode != 0;
+        ui.checked = m_state.display.phaseDisplayMode != 0;
         return true;
     case cmd::RealImaginaryParts:
         ui.enabled = impedanceView;
-        ui.checked = m_state.realImaginaryShown;
+        ui.checked = m_state.display.realImaginaryShown;
         return true;
     case cmd::KeyboardReference:
         ui.enabled = impedanceView;
-        ui.checked = m_state.keyboardOverlayShown;
+        ui.checked = m_state.display.keyboardOverlayShown;
         return true;
     default:
         return false;

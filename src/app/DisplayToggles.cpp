@@ -1,10 +1,10 @@
 #include "DisplayToggles.h"
 
-#include "app/state/AppState.h"
-#include "app/state/CommandIds.h"
-#include "app/state/ViewState.h"
 #include "platform/CommandTable.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/CommandIds.h"
+#include "state/ViewState.h"
 
 namespace kivo {
 
@@ -19,37 +19,37 @@ void DisplayToggles::Register(CommandTable& commands) {
 void DisplayToggles::ToggleGridInFront() {
     const AnalyzerMode mode = m_state.Mode();
     if (mode == AnalyzerMode::Oscilloscope) {
-        m_state.scopeGridInFront = !m_state.scopeGridInFront;
+        m_state.scope.scopeGridInFront = !m_state.scope.scopeGridInFront;
     } else if (IsImpedanceView(mode)) {
-        m_state.impedanceGridInFront = !m_state.impedanceGridInFront;
+        m_state.display.impedanceGridInFront = !m_state.display.impedanceGridInFront;
     }
     m_ui.RequestRepaint(true);
 }
 
 void DisplayToggles::ToggleBarDisplay() {
-    m_state.barMode = !m_state.barMode;
+    m_state.display.barMode = !m_state.display.barMode;
     m_view.cursorSlot = ViewState::kNoCursorSlot;
     m_view.fullRedraw = true;
-    if (!m_state.inputRunning.load()) {
+    if (!m_state.flags.inputRunning.load()) {
         m_ui.RequestRepaint(true);
     }
 }
 
 void DisplayToggles::CyclePhaseDisplay() {
-    if (m_state.procedureBusy.load()) {
+    if (m_state.flags.procedureBusy.load()) {
         return;
     }
-    m_state.phaseDisplayMode = (m_state.phaseDisplayMode + 1) % 3;
+    m_state.display.phaseDisplayMode = (m_state.display.phaseDisplayMode + 1) % 3;
     m_ui.RequestRepaint(true);
 }
 
 void DisplayToggles::ToggleRealImaginaryParts() {
-    m_state.realImaginaryShown = !m_state.realImaginaryShown;
+    m_state.display.realImaginaryShown = !m_state.display.realImaginaryShown;
     m_ui.RequestRepaint(true);
 }
 
 void DisplayToggles::ToggleKeyboardReference() {
-    m_state.keyboardOverlayShown = !m_state.keyboardOverlayShown;
+    m_state.display.keyboardOverlayShown = !m_state.display.keyboardOverlayShown;
     m_ui.RequestRepaint(true);
 }
 

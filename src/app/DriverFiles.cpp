@@ -1,11 +1,11 @@
 #include "DriverFiles.h"
 
-#include "app/state/CommandIds.h"
 #include "data/CAppDoc.h"
 #include "data/DriverFile.h"
 #include "platform/CommandTable.h"
 #include "platform/FileIo.h"
 #include "platform/UiHost.h"
+#include "state/CommandIds.h"
 
 #include <optional>
 

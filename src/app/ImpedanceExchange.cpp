@@ -1,8 +1,5 @@
 #include "ImpedanceExchange.h"
 
-#include "app/state/AppState.h"
-#include "app/state/CommandIds.h"
-#include "app/state/ViewState.h"
 #include "data/CAppDoc.h"
 #include "data/ImpedanceExport.h"
 #include "data/ImpedanceImport.h"
@@ -11,6 +8,9 @@
 #include "platform/CommandTable.h"
 #include "platform/FileIo.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/CommandIds.h"
+#include "state/ViewState.h"
 
 namespace kivo {
 namespace {
@@ -25,7 +25,7 @@ std::vector<PlotColumn> DefaultPlotPoints(const AppState& state, const CAppDoc& 
     const int left = 35;
     const int right = kDefaultClientWidth - 36;
     const FrequencyAxis axis =
-        FrequencyAxis::Fit(left, right, state.zMinFrequency, state.zMaxFrequency);
+        FrequencyAxis::Fit(left, right, state.display.zMinFrequency, state.display.zMaxFrequency);
     return ImpedancePlotColumns(workbench.magnitude.data(), workbench.phase.data(),
                                 workbench.BinCount(), workbench.binWidth, axis, left, right);
 }
@@ -60,8 +60,8 @@ bool ImpedanceExchange::ImportFile(const std::string& path) {
     m_state.lastImportPath = path;
     CDocZ& workbench = m_document.Workbench();
     workbench.Clear();
-    const import::Result result =
-        import::ReadImpedanceFile(path, m_state.inputRate, m_state.impedanceFftLength, workbench);
+    const import::Result result = import::ReadImpedanceFile(
+        path, m_state.stream.inputRate, m_state.stream.impedanceFftLength, workbench);
     if (result.status != import::Status::Imported) {
         m_ui.ShowMessage(import::Message(result.status));
         return false;
@@ -97,13 +97,14 @@ void ImpedanceExchange::ExportClio() {
 }
 
 bool ImpedanceExchange::WriteKivo(const std::string& path) {
-    return Write(path, exporting::KivoText(m_document.Workbench(), m_plotPoints(),
-                                           m_state.displayDigits, exporting::WantsHeader(path)));
+    return Write(path,
+                 exporting::KivoText(m_document.Workbench(), m_plotPoints(),
+                                     m_state.display.displayDigits, exporting::WantsHeader(path)));
 }
 
 bool ImpedanceExchange::WriteClio(const std::string& path) {
-    return Write(
-        path, exporting::ClioText(m_document.Workbench(), m_plotPoints(), m_state.displayDigits));
+    return Write(path, exporting::ClioText(m_document.Workbench(), m_plotPoints(),
+                                           m_state.display.displayDigits));
 }
 
 bool ImpedanceExchange::Write(const std::string& path, const std::string& text) {

@@ -1,21 +1,34 @@
 #include "InstrumentControl.h"
 
 #include "AudioTexts.h"
-#include "app/state/AppState.h"
-#include "app/state/CommandIds.h"
-#include "app/state/Levels.h"
-#include "app/state/ViewState.h"
 #include "audio/AudioEngine.h"
+#include "display/pure/ImpedanceComputation.h"
 #include "platform/CommandTable.h"
 #include "platform/EventLoop.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/CommandIds.h"
+#include "state/Levels.h"
+#include "state/ViewState.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kivo {
 
 namespace {
 constexpr double kEmptyBin = 1e-21; // keeps the logarithm of an empty bin finite
+constexpr unsigned kLostSamples =
+    stream_status::InputOverflow | stream_status::InputUnderflow | stream_status::OutputUnderflow;
+} // namespace
+
+std::chrono::milliseconds InstrumentControl::SweepWatchdogInterval(const StreamState& stream) {
+    // The blocks an acquisition waits for, a quarter as long again and 1.5 s for the streams to
+    // start: at the jig's rates that is within the 7 s the instrument has always waited.
+    const double blocks = stream.sweepBlocksRequired + 1.0;
+    const double seconds = blocks * stream.framesPerBuffer / std::max(stream.inputRate, 1);
+    const auto needed = std::chrono::milliseconds(static_cast<long>(1250.0 * seconds + 1500.0));
+    return std::max(kSweepWatchdogInterval, needed);
 }
 
 InstrumentControl::InstrumentControl(AppState& state, ViewState& view, UiHost& ui, EventLoop& loop,
@@ -45,38 +58,56 @@ void InstrumentControl::SetGeneratorIndicator() {
 }
 
 void InstrumentControl::RecomputeFramesPerBuffer() {
-    m_state.framesPerBuffer =
-        m_state.nullCalibrationRunning ? 4096 : m_state.impedanceFramesPerBuffer;
+    m_state.stream.framesPerBuffer =
+        m_state.flags.nullCalibrationRunning ? 4096 : m_state.stream.impedanceFramesPerBuffer;
 }
 
 void InstrumentControl::ClearAnalysisBuffers() {
     m_engine.Capture().FillCaptureArrays(kEmptyBin);
 }
 
+bool InstrumentControl::RequireHardware() {
+    if (m_state.hardware.hardwareReady) {
+        return true;
+    }
+    m_ui.ShowMessage(text::HardwareNotFound, MessageButtons::Ok, MessageIcon::Error,
+                     DialogAnswer::Ok);
+    return false;
+}
+
+std::string InstrumentControl::StreamFailureText() const {
+    if (m_engine.StreamAbandoned()) {
+        return std::string(text::DeviceAbandoned);
+    }
+    return std::string(text::StreamFailed) + m_engine.LastErrorText();
+}
+
 void InstrumentControl::StartStopInput() {
-    if (m_state.inputRunning.load()) {
+    if (m_state.flags.inputRunning.load()) {
         StopAndFreeze();
         m_ui.RequestRepaint(true);
         return;
     }
-    m_state.inputRunning = true;
-    m_state.newInputData = true;
+    m_state.flags.inputRunning = true;
+    m_state.stream.newInputData = false;
     m_ui.RequestBarRefresh(DialogBar::Notes);
-    if (!m_state.procedureBusy.load()) {
+    if (!m_state.flags.procedureBusy.load()) {
         RecomputeFramesPerBuffer();
     }
     ClearAnalysisBuffers();
     if (m_state.Mode() == AnalyzerMode::Oscilloscope) {
         m_ui.SetStatusText(text::AnalyzerRunning);
     }
-    m_engine.OpenInputStream();
+    if (!m_engine.OpenInputStream()) {
+        m_state.flags.inputRunning = false;
+    }
     m_ui.RequestRepaint(true);
 }
 
 void InstrumentControl::StopAndFreeze() {
     if (m_engine.IsInputStreamActive()) {
         m_engine.StopInputStream();
-        m_state.inputRunning = false;
+        m_state.flags.inputRunning = false;
     }
     m_view.recomputeDisplay = true;
     m_engine.Capture().ZeroScopeRing(m_engine.Capture().TraceLength());
@@ -99,56 +130,70 @@ void InstrumentControl::StopGenerator() {
         m_engine.StopOutputStream();
         m_engine.Generator().ClearStagingBuffer();
     }
-    m_state.generatorOn = false;
+    m_state.flags.generatorOn = false;
     StopAndFreeze();
-    m_state.inputRunning = false;
+    m_state.flags.inputRunning = false;
 }
 
 void InstrumentControl::ToggleGenerator() {
     const bool generatorActive = m_engine.IsOutputStreamActive();
-    if (m_state.procedureBusy.load()) {
+    InstrumentFlags& flags = m_state.flags;
+    if (flags.procedureBusy.load()) {
         return;
     }
     if (m_state.Mode() == AnalyzerMode::LinearityTest) {
         return;
     }
+    if (!generatorActive && !RequireHardware()) {
+        return;
+    }
     // In the other modes the input follows the generator.
     if (generatorActive) {
         StopAndFreeze();
-        m_state.inputRunning = false;
+        flags.inputRunning = false;
     } else {
         StartStopInput();
-        m_state.inputRunning = true;
     }
     if (generatorActive) {
         StopGenerator();
-        m_state.generatorOn = false;
         SetGeneratorIndicator();
         return;
     }
-    if (m_state.outputFramesPerBuffer.load() == 0) {
-        return;
-    }
+    GeneratorSettings& gen = m_state.generator;
     m_engine.Generator().ResetTablePosition();
-    if (!m_state.nullCalibrationRunning) {
-        m_state.generatorLevelDbu = std::clamp(m_state.generatorLevelDbu, -200.0, 20.0);
+    if (!flags.nullCalibrationRunning) {
+        gen.generatorLevelDbu = std::isfinite(gen.generatorLevelDbu)
+                                    ? std::clamp(gen.generatorLevelDbu, -200.0, 20.0)
+                                    : -200.0;
     }
-    m_state.generatorAmplitude =
-        DbuToFullScale(m_state.generatorLevelDbu, m_state.outputCalibration);
-    if (m_state.waveform.load() == waveform::Sweep) {
+    gen.generatorAmplitude =
+        DbuToFullScale(gen.generatorLevelDbu, m_state.calibration.outputCalibration);
+    if (gen.waveform.load() == waveform::Sweep) {
         m_engine.Generator().BuildSweepTable();
     }
-    m_engine.OpenOutputStream();
-    StartGenerator();
-    m_state.generatorOn = true;
+    const bool inputStarted = flags.inputRunning.load();
+    bool started = inputStarted && m_engine.OpenOutputStream();
+    if (started) {
+        m_engine.Generator().Start();
+        started = m_engine.StartOutputStream();
+    }
+    if (!started) {
+        // Nothing plays: whatever did start stops again, and the indicator stays off.
+        const std::string why = StreamFailureText();
+        StopGenerator();
+        SetGeneratorIndicator();
+        m_ui.ShowMessage(why, MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        return;
+    }
+    flags.generatorOn = true;
     SetGeneratorIndicator();
 }
 
 void InstrumentControl::SelectWaveform(int shape) {
-    if (m_state.procedureBusy.load()) {
+    if (m_state.flags.procedureBusy.load()) {
         return;
     }
-    m_state.waveform = shape;
+    m_state.generator.waveform = shape;
     m_engine.Generator().ResetTablePosition();
     if (shape == waveform::Sine) {
         m_engine.Generator().ClearStagingBuffer();
@@ -160,44 +205,67 @@ void InstrumentControl::SelectWaveform(int shape) {
 }
 
 void InstrumentControl::SelectSweep(int sweepLength) {
-    if (m_state.procedureBusy.load()) {
+    if (m_state.flags.procedureBusy.load()) {
         return;
     }
-    m_state.waveform = waveform::Sweep;
-    m_state.sweepLength = sweepLength;
+    m_state.generator.waveform = waveform::Sweep;
+    m_state.generator.sweepLength = sweepLength;
     m_engine.Generator().ResetTablePosition();
     m_engine.Generator().BuildSweepTable();
     m_ui.RequestRepaint(true);
 }
 
 void InstrumentControl::StartSweepAcquisition() {
-    m_state.savedWaveform = m_state.waveform.load();
-    m_state.waveform = waveform::Sweep;
-    m_state.capturePosition = 0;
-    m_state.blockCounter = 0;
-    m_state.sweepBlockCounter = 0;
+    GeneratorSettings& gen = m_state.generator;
+    StreamState& stream = m_state.stream;
+    gen.savedWaveform = gen.waveform.load();
+    if (!m_state.hardware.hardwareReady) {
+        FailSweep(text::HardwareNotFound);
+        return;
+    }
+    gen.waveform = waveform::Sweep;
+    stream.capturePosition = 0;
+    stream.blockCounter = 0;
+    stream.sweepBlockCounter = 0;
     m_engine.Generator().ClearSweepPlayed();
     m_view.recomputeDisplay = true;
-    m_state.scopeTimePerDivision = 200.0;
+    m_state.scope.scopeTimePerDivision = 200.0;
     m_engine.Capture().SetTraceLength(InputCapture::kDefaultTraceLength);
-    m_state.sweepLength = m_state.impedanceSweepLength;
-    m_state.procedureBusy = true;
-    m_state.sweepInProgress = true;
-    m_state.sweepAmplitude = DbuToFullScale(m_state.sweepLevelDbu, m_state.outputCalibration);
+    gen.sweepLength = stream.impedanceSweepLength;
+    m_state.flags.procedureBusy = true;
+    m_state.flags.sweepInProgress = true;
+    gen.sweepAmplitude = DbuToFullScale(gen.sweepLevelDbu, m_state.calibration.outputCalibration);
     m_engine.Generator().BuildSweepTable();
     m_view.showsRecordedSweep = true;
-    m_state.inputRunning = true;
-    m_state.generatorOn = true;
+    m_state.flags.inputRunning = true;
+    m_state.flags.generatorOn = true;
     m_engine.Generator().ResetTablePosition();
     SetGeneratorIndicator();
-    m_state.generatorAmplitude = DbuToFullScale(m_state.sweepLevelDbu, m_state.outputCalibration);
+    gen.generatorAmplitude =
+        DbuToFullScale(gen.sweepLevelDbu, m_state.calibration.outputCalibration);
     StartSweepStream();
 }
 
 void InstrumentControl::StartSweepStream() {
     m_view.sweepRunning = true;
-    m_engine.OpenDuplexStream();
-    m_loop.StartTimer(kSweepWatchdogTimer, kSweepWatchdogInterval);
+    if (!m_engine.OpenDuplexStream()) {
+        FailSweep(StreamFailureText());
+        return;
+    }
+    m_loop.StartTimer(kSweepWatchdogTimer, SweepWatchdogInterval(m_state.stream));
+}
+
+std::string InstrumentControl::RejectionOfAcquisition() const {
+    if ((m_engine.DuplexFaults() & kLostSamples) != 0) {
+        return std::string(text::SamplesLost);
+    }
+    const InputCapture& capture = m_engine.Capture();
+    const auto recorded = static_cast<std::size_t>(m_state.stream.capturePosition.load());
+    const auto sweepEnd = static_cast<std::size_t>(m_state.stream.impedanceSweepLength);
+    if (recorded < sweepEnd || capture.HasDropout(ImpedanceComputation::kAnalysisStart, sweepEnd)) {
+        return std::string(text::JigWentSilent);
+    }
+    return {};
 }
 
 void InstrumentControl::SweepCompletionCheck() {
@@ -206,57 +274,72 @@ void InstrumentControl::SweepCompletionCheck() {
         mode != AnalyzerMode::LinearityTest) {
         return;
     }
-    if (!m_state.procedureBusy.load() ||
-        m_state.sweepBlockCounter.load() <= m_state.sweepBlocksRequired) {
+    if (!m_state.flags.procedureBusy.load() ||
+        m_state.stream.sweepBlockCounter.load() <= m_state.stream.sweepBlocksRequired) {
         return;
     }
     m_engine.StopInputStream();
-    m_state.inputRunning = false;
+    m_state.flags.inputRunning = false;
     // The generator played through the full-duplex stream, which has stopped with it.
     m_engine.StopOutputStream();
-    m_state.generatorOn = false;
+    m_state.flags.generatorOn = false;
     SetGeneratorIndicator();
     m_view.sweepRunning = false;
     m_engine.Generator().ClearSweepPlayed();
-    m_state.waveform = m_state.savedWaveform;
+    m_state.generator.waveform = m_state.generator.savedWaveform;
     RecomputeFramesPerBuffer();
+    const std::string rejection = RejectionOfAcquisition();
+    if (!rejection.empty()) {
+        FailSweep(rejection);
+        return;
+    }
     if (m_completionChain) {
         m_completionChain();
     }
 }
 
-void InstrumentControl::OnWake() {
-    const bool newBlock = m_state.newInputData.exchange(false);
-    SweepCompletionCheck();
-    if (newBlock && m_state.nullCalibrationRunning &&
-        m_state.Mode() == AnalyzerMode::Oscilloscope && m_nullStep) {
-        m_nullStep();
+void InstrumentControl::FailSweep(std::string_view message) {
+    // Everything returns to rest before the message, so that nothing the message box lets run
+    // (a late block, a repaint) can complete the failed sweep.
+    m_loop.KillTimer(kSweepWatchdogTimer);
+    m_engine.StopInputStream();
+    m_state.flags.procedureBusy = false;
+    m_state.flags.sweepInProgress = false;
+    m_state.pending.ClearAll();
+    if (m_failureHandler) {
+        m_failureHandler(message);
     }
+    m_ui.RecalcLayout();
+    m_state.flags.inputRunning = false;
+    StopGenerator();
+    m_view.sweepRunning = false;
+    m_engine.Generator().ClearSweepPlayed();
+    m_state.generator.waveform = m_state.generator.savedWaveform;
+    RecomputeFramesPerBuffer();
+    SetGeneratorIndicator();
+    m_ui.RequestRepaint(true);
+    m_ui.ShowMessage(message, MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+}
+
+void InstrumentControl::OnWake() {
+    const bool newBlock = m_state.stream.newInputData.exchange(false);
+    if (newBlock) {
+        const bool nullSearch = m_state.flags.nullCalibrationRunning &&
+                                m_state.Mode() == AnalyzerMode::Oscilloscope && m_nullStep;
+        m_engine.Capture().DrainLiveBlocks([&] {
+            if (nullSearch && m_state.flags.nullCalibrationRunning) {
+                m_nullStep();
+            }
+        });
+    }
+    SweepCompletionCheck();
     m_ui.RequestRepaint(false);
 }
 
 void InstrumentControl::OnTimer(int timerId) {
     if (timerId == kSweepWatchdogTimer) {
-        OnSweepTimeout();
+        FailSweep(text::SweepNotDetected);
     }
-}
-
-void InstrumentControl::OnSweepTimeout() {
-    m_loop.KillTimer(kSweepWatchdogTimer);
-    m_ui.ShowMessage(text::SweepNotDetected);
-    m_state.procedureBusy = false;
-    m_state.sweepInProgress = false;
-    m_state.pending.ClearAll();
-    if (m_timeoutHandler) {
-        m_timeoutHandler();
-    }
-    m_ui.RecalcLayout();
-    m_state.inputRunning = false;
-    StopGenerator();
-    m_state.generatorOn = false;
-    m_view.sweepRunning = false;
-    m_state.waveform = m_state.savedWaveform;
-    SetGeneratorIndicator();
 }
 
 } // namespace kivo

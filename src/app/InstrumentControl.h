@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace kivo {
 
@@ -10,29 +12,37 @@ class CommandTable;
 class EventLoop;
 class UiHost;
 struct AppState;
+struct StreamState;
 struct ViewState;
 
 // The generator and input operations of the application: the generator command and the input
 // that follows it, the waveform commands, the start of a sweep acquisition with its watchdog,
-// and the check that ends an acquisition when enough blocks have arrived. UI thread only.
+// and the check that ends an acquisition when enough blocks have arrived. Every way a sweep can
+// fail (no jig, a stream that does not open, samples lost, a jig gone silent, the watchdog)
+// ends in FailSweep, which returns the instrument to rest before it says why. UI thread only.
 class InstrumentControl {
 public:
     static constexpr int kSweepWatchdogTimer = 1;
     static constexpr std::chrono::milliseconds kSweepWatchdogInterval{7000};
+
+    // The watchdog's interval: 7 s, or longer where the acquisition itself takes longer.
+    static std::chrono::milliseconds SweepWatchdogInterval(const StreamState& stream);
 
     InstrumentControl(AppState& state, ViewState& view, UiHost& ui, EventLoop& loop,
                       AudioEngine& engine);
 
     void Register(CommandTable& commands);
 
-    // Runs after an acquisition has been stopped, while procedureBusy is still set: the
-    // computation and the pending evaluations of the measurement procedures.
+    // Runs after an acquisition has been stopped and accepted, while procedureBusy is still
+    // set: the computation and the pending evaluations of the measurement procedures.
     void SetCompletionChain(std::function<void()> chain) { m_completionChain = std::move(chain); }
-    // Called on each wake-up that brings a new input block in the oscilloscope mode while a
-    // null search runs.
+    // Called once for each new input block in the oscilloscope mode while a null search runs.
     void SetNullStep(std::function<void()> step) { m_nullStep = std::move(step); }
-    // Clears the measurement procedures' state when a sweep times out.
-    void SetTimeoutHandler(std::function<void()> handler) { m_timeoutHandler = std::move(handler); }
+    // Clears the measurement procedures' own state when a sweep fails, before the message is
+    // shown; receives the message.
+    void SetFailureHandler(std::function<void(std::string_view)> handler) {
+        m_failureHandler = std::move(handler);
+    }
 
     void ToggleGenerator();
     void StartStopInput();
@@ -42,16 +52,25 @@ public:
     void ClearAnalysisBuffers();
     void RecomputeFramesPerBuffer();
 
+    // False, after showing why, when no jig is there to play on.
+    bool RequireHardware();
+
     // The acquisition of an impedance sweep: waveform 5 saved and set, counters and capture
     // position reset, procedureBusy and sweepInProgress set, the sweep table built at the
     // impedance sweep level, the full-duplex stream opened and started, and the watchdog.
+    // Without a jig, or when the stream does not start, the sweep fails at once.
     void StartSweepAcquisition();
     // Opens the full-duplex stream of a sweep procedure and starts the watchdog.
     void StartSweepStream();
-    // Ends the acquisition once more than sweepBlocksRequired blocks have arrived.
+    // Ends the acquisition once more than sweepBlocksRequired blocks have arrived; a sweep that
+    // lost samples or whose jig went silent fails instead of reaching the completion chain.
     void SweepCompletionCheck();
+    // Stops the streams, clears every flag and pending measurement, restores the waveform and
+    // the generator indicator, then shows message as an error. The Workbench is not touched.
+    void FailSweep(std::string_view message);
 
-    // The audio thread's wake-up, on the UI thread: completion check, null step, repaint.
+    // The audio thread's wake-up, on the UI thread: live blocks, null steps, completion check,
+    // repaint.
     void OnWake();
     void OnTimer(int timerId);
 
@@ -59,8 +78,10 @@ public:
     void SelectSweep(int sweepLength);
 
 private:
-    void OnSweepTimeout();
     void SetGeneratorIndicator();
+    // Why a stopped acquisition cannot be analysed, or empty when it can.
+    std::string RejectionOfAcquisition() const;
+    std::string StreamFailureText() const;
 
     AppState& m_state;
     ViewState& m_view;
@@ -69,7 +90,7 @@ private:
     AudioEngine& m_engine;
     std::function<void()> m_completionChain;
     std::function<void()> m_nullStep;
-    std::function<void()> m_timeoutHandler;
+    std::function<void(std::string_view)> m_failureHandler;
 };
 
 } // namespace kivo

@@ -1,7 +1,7 @@
 #include "MeasurementDefaults.h"
 
-#include "app/state/AppState.h"
-#include "app/state/Levels.h"
+#include "state/AppState.h"
+#include "state/Levels.h"
 
 #include <cmath>
 
@@ -9,49 +9,49 @@ namespace kivo {
 
 void InitializeMeasurementDefaults(AppState& st) {
     // Application state.
-    st.mode = AnalyzerMode::ImpedanceAnalyzer;
-    st.waveform = 1;
-    st.inputRate = 44100;
-    st.outputRate = 44100;
-    st.impedanceFftLength = 131072;
-    st.impedanceFramesPerBuffer = 8192;
-    st.sweepBlocksRequired = 18;
-    st.impedanceSweepLength = 131072;
-    st.symmetrySweepLength = 131072;
-    st.linearitySweepLength = 131072;
-    st.sweepLevelDbu = -10.0;
-    st.generatorLevelMaxDbu = 27.0;
-    st.generatorLevelMinDbu = -80.0;
-    st.sweepLevelMaxDbu = 27.0;
-    st.sweepLevelMinDbu = -80.0;
+    st.flags.mode = AnalyzerMode::ImpedanceAnalyzer;
+    st.generator.waveform = 1;
+    st.stream.inputRate = 44100;
+    st.stream.outputRate = 44100;
+    st.stream.impedanceFftLength = 131072;
+    st.stream.impedanceFramesPerBuffer = 8192;
+    st.stream.sweepBlocksRequired = 18;
+    st.stream.impedanceSweepLength = 131072;
+    st.stream.symmetrySweepLength = 131072;
+    st.stream.linearitySweepLength = 131072;
+    st.generator.sweepLevelDbu = -10.0;
+    st.generator.generatorLevelMaxDbu = 27.0;
+    st.generator.generatorLevelMinDbu = -80.0;
+    st.generator.sweepLevelMaxDbu = 27.0;
+    st.generator.sweepLevelMinDbu = -80.0;
 
     // Jig and impedance computation.
-    st.captureGain = 100.0;
-    st.currentSenseResistance = 2.0;
-    st.seriesResistanceA = 2.0;
-    st.seriesResistanceB = 0.0;
-    st.smoothingOn = true;
-    st.topBandSmoothingOn = true;
-    st.topBandStartDivisor = 4;
-    st.topBandSmoothingWidth = 0.22;
-    st.spikeRemovalOn = true;
-    st.spikeNeighbourDistance = 1;
-    st.spikeRatio = 1.33;
-    st.smoothingWidth = 0.22;
+    st.measurement.captureGain = 100.0;
+    st.measurement.currentSenseResistance = 2.0;
+    st.measurement.seriesResistanceA = 2.0;
+    st.measurement.seriesResistanceB = 0.0;
+    st.measurement.smoothingOn = true;
+    st.measurement.topBandSmoothingOn = true;
+    st.measurement.topBandStartDivisor = 4;
+    st.measurement.topBandSmoothingWidth = 0.22;
+    st.measurement.spikeRemovalOn = true;
+    st.measurement.spikeNeighbourDistance = 1;
+    st.measurement.spikeRatio = 1.33;
+    st.measurement.smoothingWidth = 0.22;
 
     // Calibration values.
-    st.outputCalibration = 27.55;
-    st.inputCalibrationFactor = 1090.2377;
-    st.scopeScaleConstant = 0.002581;
-    st.laLineInCalibration = 1090.2377;
-    st.laAmpOutCalibration = 27.55;
-    st.testLeadResistance = 0.0;
-    st.defaultTestLeadResistance = 0.0;
-    st.calibrationResistorKOhms = 0.1;
-    st.previousPrimaryCalibrationFactor = 0.99999;
-    st.defaultPrimaryCalibrationFactor = 0.99999;
-    st.calibrationSweepLevelDbu = 0.0;
-    st.verifyAfterCalibration = true;
+    st.calibration.outputCalibration = 27.55;
+    st.calibration.inputCalibrationFactor = 1090.2377;
+    st.calibration.scopeScaleConstant = 0.002581;
+    st.calibration.laLineInCalibration = 1090.2377;
+    st.calibration.laAmpOutCalibration = 27.55;
+    st.calibration.testLeadResistance = 0.0;
+    st.calibration.defaultTestLeadResistance = 0.0;
+    st.calibration.calibrationResistorKOhms = 0.1;
+    st.calibration.previousPrimaryCalibrationFactor = 0.99999;
+    st.calibration.defaultPrimaryCalibrationFactor = 0.99999;
+    st.generator.calibrationSweepLevelDbu = 0.0;
+    st.calibration.verifyAfterCalibration = true;
 
     // Symmetry test.
     LargeSignalSettings& ls = st.largeSignal;
@@ -82,9 +82,10 @@ void InitializeMeasurementDefaults(AppState& st) {
     ls.linearityBlendWeightMass = 1.0;
     ls.linearityNotes = "LA Linearity Notes";
 
-    st.sweepAmplitude = DbuToFullScale(st.sweepLevelDbu, st.outputCalibration);
+    st.generator.sweepAmplitude =
+        DbuToFullScale(st.generator.sweepLevelDbu, st.calibration.outputCalibration);
 
-    st.scopeChannel = 3;
+    st.scope.scopeChannel = 3;
 }
 
 } // namespace kivo

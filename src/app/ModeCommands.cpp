@@ -1,7 +1,7 @@
 #include "ModeCommands.h"
 
 #include "CApp.h"
-#include "app/state/CommandIds.h"
+#include "state/CommandIds.h"
 
 namespace kivo {
 
@@ -18,11 +18,11 @@ void ModeCommands::ShowBarsFor(AnalyzerMode mode) {
     const bool oscilloscope = mode == AnalyzerMode::Oscilloscope;
     const bool symmetry = mode == AnalyzerMode::SymmetryTest;
     const bool impedance = !oscilloscope && !symmetry;
-    ui.SetBarVisible(DialogBar::Generator, oscilloscope && st.generatorBarShown);
-    ui.SetBarVisible(DialogBar::Oscilloscope, oscilloscope && st.scopeBarShown);
+    ui.SetBarVisible(DialogBar::Generator, oscilloscope && st.display.generatorBarShown);
+    ui.SetBarVisible(DialogBar::Oscilloscope, oscilloscope && st.display.scopeBarShown);
     ui.SetBarVisible(DialogBar::Parameters, impedance);
-    ui.SetBarVisible(DialogBar::ZLin, impedance && !st.logImpedanceScale);
-    ui.SetBarVisible(DialogBar::ZLog, impedance && st.logImpedanceScale);
+    ui.SetBarVisible(DialogBar::ZLin, impedance && !st.display.logImpedanceScale);
+    ui.SetBarVisible(DialogBar::ZLog, impedance && st.display.logImpedanceScale);
     ui.SetBarVisible(DialogBar::Symmetry, symmetry);
     ui.SetBarVisible(DialogBar::SymmetryParameters, symmetry);
     if (symmetry) {
@@ -33,17 +33,17 @@ void ModeCommands::ShowBarsFor(AnalyzerMode mode) {
 
 void ModeCommands::EnterOscilloscope() {
     AppState& st = m_app.State();
-    if (st.procedureBusy.load()) {
+    if (st.flags.procedureBusy.load()) {
         return;
     }
-    const bool inputWasRunning = st.inputRunning.load();
+    const bool inputWasRunning = st.flags.inputRunning.load();
     if (inputWasRunning) {
         m_app.Instrument().StopAndFreeze();
     }
-    st.mode = AnalyzerMode::Oscilloscope;
-    const int waveform = st.waveform.load();
+    st.flags.mode = AnalyzerMode::Oscilloscope;
+    const int waveform = st.generator.waveform.load();
     if (waveform < 1 || waveform > 8) {
-        st.waveform = 1;
+        st.generator.waveform = 1;
     }
     m_app.Instrument().RecomputeFramesPerBuffer();
     ShowBarsFor(AnalyzerMode::Oscilloscope);
@@ -56,10 +56,10 @@ void ModeCommands::EnterOscilloscope() {
 
 void ModeCommands::EnterImpedanceAnalyzer() {
     AppState& st = m_app.State();
-    if (st.procedureBusy.load()) {
+    if (st.flags.procedureBusy.load()) {
         return;
     }
-    st.mode = AnalyzerMode::ImpedanceAnalyzer;
+    st.flags.mode = AnalyzerMode::ImpedanceAnalyzer;
     ShowBarsFor(AnalyzerMode::ImpedanceAnalyzer);
     m_app.Ui().RecalcLayout();
     m_app.Ui().RequestRepaint(true);
@@ -67,10 +67,10 @@ void ModeCommands::EnterImpedanceAnalyzer() {
 
 void ModeCommands::EnterSymmetryTest() {
     AppState& st = m_app.State();
-    if (st.procedureBusy.load()) {
+    if (st.flags.procedureBusy.load()) {
         return;
     }
-    st.mode = AnalyzerMode::SymmetryTest;
+    st.flags.mode = AnalyzerMode::SymmetryTest;
     ViewState& view = m_app.View();
     if (view.symmetryPlot <= 1) {
         view.symmetryPlot = view.lastSymmetryPlot;
@@ -82,10 +82,10 @@ void ModeCommands::EnterSymmetryTest() {
 
 void ModeCommands::EnterLinearityTest() {
     AppState& st = m_app.State();
-    if (st.procedureBusy.load()) {
+    if (st.flags.procedureBusy.load()) {
         return;
     }
-    st.mode = AnalyzerMode::LinearityTest;
+    st.flags.mode = AnalyzerMode::LinearityTest;
     ViewState& view = m_app.View();
     if (view.linearityPlot <= 1) {
         view.linearityPlot = view.lastLinearityPlot;

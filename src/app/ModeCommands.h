@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/AnalyzerMode.h"
+#include "state/AnalyzerMode.h"
 
 namespace kivo {
 

@@ -1,14 +1,14 @@
 #include "ProjectDocument.h"
 
-#include "app/state/AppState.h"
-#include "app/state/AppTexts.h"
-#include "app/state/CommandIds.h"
-#include "app/state/ViewState.h"
 #include "audio/InputCapture.h"
 #include "data/CAppDoc.h"
 #include "platform/CommandTable.h"
 #include "platform/FileIo.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/AppTexts.h"
+#include "state/CommandIds.h"
+#include "state/ViewState.h"
 
 #include <filesystem>
 #include <memory>
@@ -112,7 +112,7 @@ bool ProjectDocument::FileSaveAs() {
 }
 
 bool ProjectDocument::Open(const std::string& path) {
-    if (m_state.inputRunning.load()) {
+    if (m_state.flags.inputRunning.load()) {
         m_ui.ShowMessage(kInputRunning, MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
         return false;
     }
@@ -168,16 +168,16 @@ void ProjectDocument::AfterApplicationStateRead() {
     AppState& st = m_state;
     const UiHost::ScreenSize screen = m_ui.Screen();
     if (screen.width == 640 && screen.height == 480) {
-        st.windowX = 0;
-        st.windowY = 0;
-        st.windowWidth = 640;
-        st.windowHeight = 480;
+        st.display.windowX = 0;
+        st.display.windowY = 0;
+        st.display.windowWidth = 640;
+        st.display.windowHeight = 480;
     }
-    if (st.windowHeight < 100 || st.windowWidth < 100) {
-        st.windowX = 0;
-        st.windowY = 0;
-        st.windowWidth = 915;
-        st.windowHeight = 696;
+    if (st.display.windowHeight < 100 || st.display.windowWidth < 100) {
+        st.display.windowX = 0;
+        st.display.windowY = 0;
+        st.display.windowWidth = 915;
+        st.display.windowHeight = 696;
     }
     for (const DialogBar bar :
          {DialogBar::Generator, DialogBar::Oscilloscope, DialogBar::Parameters, DialogBar::Notes,
@@ -207,7 +207,7 @@ void ProjectDocument::ReportLoadFailure(const std::string& path, const ArchiveEx
 }
 
 bool ProjectDocument::SaveTo(const std::string& path) {
-    if (m_state.inputRunning.load()) {
+    if (m_state.flags.inputRunning.load()) {
         m_ui.ShowMessage(kInputRunning, MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
         return false;
     }

@@ -1,9 +1,9 @@
 #include "TestLeadsStore.h"
 
-#include "app/state/AppState.h"
 #include "data/TestLeadsFile.h"
 #include "platform/FileIo.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
 
 #include <string>
 
@@ -20,9 +20,9 @@ bool TestLeadsStore::Load() {
     try {
         FileSource source(m_file);
         Archive archive(source);
-        SerializeTestLeads(archive, m_leads, m_state.inputPolarity);
+        SerializeTestLeads(archive, m_leads, m_state.calibration.inputPolarity);
     } catch (const ArchiveException& error) {
-        m_state.testLeadsFileExists = false;
+        m_state.calibration.testLeadsFileExists = false;
         m_ui.ShowMessage(std::string("The test-lead calibration could not be read. ") +
                              error.what() +
                              "\n\nThe test-lead correction is off until the test leads are "
@@ -30,7 +30,7 @@ bool TestLeadsStore::Load() {
                          MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
         return false;
     }
-    m_state.testLeadsFileExists = true;
+    m_state.calibration.testLeadsFileExists = true;
     return true;
 }
 
@@ -38,17 +38,17 @@ bool TestLeadsStore::Save() {
     try {
         AtomicFileWriter writer(m_file);
         Archive archive(writer);
-        SerializeTestLeads(archive, m_leads, m_state.inputPolarity);
+        SerializeTestLeads(archive, m_leads, m_state.calibration.inputPolarity);
         archive.Flush();
         writer.Commit();
     } catch (const ArchiveException& error) {
-        m_state.testLeadsFileExists = false;
+        m_state.calibration.testLeadsFileExists = false;
         m_ui.ShowMessage(std::string("The test-lead calibration could not be saved. ") +
                              error.what(),
                          MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
         return false;
     }
-    m_state.testLeadsFileExists = true;
+    m_state.calibration.testLeadsFileExists = true;
     return true;
 }
 

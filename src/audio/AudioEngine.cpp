@@ -1,7 +1,7 @@
 #include "AudioEngine.h"
 
-#include "app/state/AppState.h"
 #include "platform/WakeSignal.h"
+#include "state/AppState.h"
 
 #include <algorithm>
 
@@ -20,7 +20,8 @@ class AudioEngine::DuplexCallback final : public AudioCallback {
 public:
     explicit DuplexCallback(AudioEngine& engine)
         : m_engine(engine) {}
-    void Process(const float* input, float* output, std::size_t frames) noexcept override {
+    void Process(const float* input, float* output, std::size_t frames,
+                 unsigned status) noexcept override {
         AudioEngine& e = m_engine;
         if (input == nullptr && output == nullptr) {
             return;
@@ -29,13 +30,14 @@ public:
             Silence(output, frames);
             return;
         }
+        if (status != 0) {
+            e.m_duplexFaults.fetch_or(status, std::memory_order_acq_rel);
+        }
         if (input != nullptr && e.m_capture.ProcessDuplexInput(input, frames)) {
             e.m_wake.Raise();
         }
         if (output != nullptr) {
-            e.m_state.outputFramesPerBuffer.store(static_cast<int>(frames),
-                                                  std::memory_order_relaxed);
-            if (e.m_state.generatorOn.load(std::memory_order_acquire)) {
+            if (e.m_state.flags.generatorOn.load(std::memory_order_acquire)) {
                 e.m_generator.FillOutput(output, frames);
             } else {
                 Silence(output, frames);
@@ -51,11 +53,12 @@ class AudioEngine::InputCallback final : public AudioCallback {
 public:
     explicit InputCallback(AudioEngine& engine)
         : m_engine(engine) {}
-    void Process(const float* input, float* output, std::size_t frames) noexcept override {
+    void Process(const float* input, float* output, std::size_t frames,
+                 unsigned /*status*/) noexcept override {
         AudioEngine& e = m_engine;
         if (output != nullptr || input == nullptr ||
             !e.m_viewAttached.load(std::memory_order_acquire) ||
-            !e.m_state.inputRunning.load(std::memory_order_acquire)) {
+            !e.m_state.flags.inputRunning.load(std::memory_order_acquire)) {
             return;
         }
         e.m_capture.ProcessAnalyzerInput(input, frames);
@@ -70,17 +73,17 @@ class AudioEngine::OutputCallback final : public AudioCallback {
 public:
     explicit OutputCallback(AudioEngine& engine)
         : m_engine(engine) {}
-    void Process(const float* /*input*/, float* output, std::size_t frames) noexcept override {
+    void Process(const float* /*input*/, float* output, std::size_t frames,
+                 unsigned /*status*/) noexcept override {
         AudioEngine& e = m_engine;
         if (output == nullptr) {
             return;
         }
         if (!e.m_viewAttached.load(std::memory_order_acquire) ||
-            !e.m_state.generatorOn.load(std::memory_order_acquire)) {
+            !e.m_state.flags.generatorOn.load(std::memory_order_acquire)) {
             Silence(output, frames);
             return;
         }
-        e.m_state.outputFramesPerBuffer.store(static_cast<int>(frames), std::memory_order_relaxed);
         e.m_generator.FillOutput(output, frames);
     }
 
@@ -93,8 +96,8 @@ AudioEngine::AudioEngine(AppState& state, WakeSignal& wake, std::unique_ptr<Audi
     : m_state(state)
     , m_wake(wake)
     , m_host(std::move(host))
-    , m_capture(state)
-    , m_generator(state, noiseSeed)
+    , m_capture(state.flags, state.stream, state.scope, state.calibration)
+    , m_generator(state.flags, state.generator, state.stream, noiseSeed)
     , m_duplexCallback(std::make_unique<DuplexCallback>(*this))
     , m_inputCallback(std::make_unique<InputCallback>(*this))
     , m_outputCallback(std::make_unique<OutputCallback>(*this)) {}
@@ -116,8 +119,6 @@ int AudioEngine::InitializeLibrary() {
 void AudioEngine::TerminateLibrary() {
     StopInputStream();
     StopOutputStream();
-    m_inputStream.reset();
-    m_outputStream.reset();
     if (m_host->IsInitialized()) {
         Record(m_host->Terminate());
     }
@@ -127,55 +128,79 @@ std::unique_ptr<AudioStream> AudioEngine::Open(const StreamParameters& parameter
                                                AudioCallback& callback) {
     int error = 0;
     std::unique_ptr<AudioStream> stream = m_host->OpenStream(parameters, callback, error);
+    if (!stream && error == 0) {
+        error = -1; // a host that failed without saying why
+    }
     Record(error);
     return stream;
 }
 
-void AudioEngine::OpenInputStream() {
-    m_inputStream.reset();
+bool AudioEngine::StartOpened(std::unique_ptr<AudioStream>& stream) {
+    if (!stream) {
+        return false;
+    }
+    const int error = stream->Start();
+    Record(error);
+    if (error != 0) {
+        stream.reset();
+        return false;
+    }
+    return true;
+}
+
+void AudioEngine::ArmCapture() {
+    CaptureSnapshot snapshot;
+    snapshot.channels = m_state.stream.inputChannels;
+    const CalibrationState& cal = m_state.calibration;
+    snapshot.scale = cal.inputScaleEnabled ? cal.inputScale : 1.0;
+    m_capture.Arm(snapshot);
+}
+
+bool AudioEngine::OpenInputStream() {
+    StopInputStream();
     StreamParameters p;
-    p.inputDevice = m_state.inputDevice;
-    p.inputChannels = m_state.inputChannels;
-    p.sampleRate = m_state.inputRate;
-    p.framesPerBuffer = m_state.framesPerBuffer.load();
-    p.bufferCount = m_state.inputBufferCount;
+    p.inputDevice = m_state.hardware.inputDevice;
+    p.inputChannels = m_state.stream.inputChannels;
+    p.sampleRate = m_state.stream.inputRate;
+    p.framesPerBuffer = m_state.stream.framesPerBuffer;
+    p.bufferCount = m_state.stream.inputBufferCount;
+    ArmCapture();
     m_inputStream = Open(p, *m_inputCallback);
-    if (m_inputStream) {
-        Record(m_inputStream->Start());
-    }
+    return StartOpened(m_inputStream);
 }
 
-void AudioEngine::OpenDuplexStream() {
-    m_inputStream.reset();
+bool AudioEngine::OpenDuplexStream() {
+    StopInputStream();
     StreamParameters p;
-    p.inputDevice = m_state.inputDevice;
-    p.inputChannels = m_state.inputChannels;
-    p.outputDevice = m_state.outputDevice;
-    p.outputChannels = m_state.outputChannels;
-    p.sampleRate = m_state.inputRate;
-    p.framesPerBuffer = m_state.framesPerBuffer.load();
-    p.bufferCount = m_state.inputBufferCount;
+    p.inputDevice = m_state.hardware.inputDevice;
+    p.inputChannels = m_state.stream.inputChannels;
+    p.outputDevice = m_state.hardware.outputDevice;
+    p.outputChannels = m_state.stream.outputChannels;
+    p.sampleRate = m_state.stream.inputRate;
+    p.framesPerBuffer = m_state.stream.framesPerBuffer;
+    p.bufferCount = m_state.stream.inputBufferCount;
+    ArmCapture();
+    m_generator.Arm();
+    m_duplexFaults.store(0, std::memory_order_release);
     m_inputStream = Open(p, *m_duplexCallback);
-    if (m_inputStream) {
-        Record(m_inputStream->Start());
-    }
+    return StartOpened(m_inputStream);
 }
 
-void AudioEngine::OpenOutputStream() {
-    m_outputStream.reset();
+bool AudioEngine::OpenOutputStream() {
+    StopOutputStream();
     StreamParameters p;
-    p.outputDevice = m_state.outputDevice;
-    p.outputChannels = m_state.outputChannels;
-    p.sampleRate = m_state.outputRate;
-    p.framesPerBuffer = m_state.outputFramesPerBuffer.load();
-    p.bufferCount = m_state.outputBufferCount;
+    p.outputDevice = m_state.hardware.outputDevice;
+    p.outputChannels = m_state.stream.outputChannels;
+    p.sampleRate = m_state.stream.outputRate;
+    p.framesPerBuffer = m_state.stream.outputFramesPerBuffer;
+    p.bufferCount = m_state.stream.outputBufferCount;
+    m_generator.Arm();
     m_outputStream = Open(p, *m_outputCallback);
+    return m_outputStream != nullptr;
 }
 
-void AudioEngine::StartOutputStream() {
-    if (m_outputStream) {
-        Record(m_outputStream->Start());
-    }
+bool AudioEngine::StartOutputStream() {
+    return StartOpened(m_outputStream);
 }
 
 void AudioEngine::AbortOutputStream() {
@@ -192,18 +217,22 @@ bool AudioEngine::IsOutputStreamActive() const {
     return m_outputStream && m_outputStream->IsActive();
 }
 
-void AudioEngine::StopInputStream() {
-    if (m_inputStream && m_inputStream->IsActive()) {
-        Record(m_inputStream->Stop());
+void AudioEngine::StopAndClose(std::unique_ptr<AudioStream>& stream) {
+    if (!stream) {
+        return;
     }
-    m_inputStream.reset();
+    if (stream->IsActive()) {
+        Record(stream->Stop());
+    }
+    stream.reset();
+}
+
+void AudioEngine::StopInputStream() {
+    StopAndClose(m_inputStream);
 }
 
 void AudioEngine::StopOutputStream() {
-    if (m_outputStream && m_outputStream->IsActive()) {
-        Record(m_outputStream->Stop());
-    }
-    m_outputStream.reset();
+    StopAndClose(m_outputStream);
 }
 
 } // namespace kivo

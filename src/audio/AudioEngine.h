@@ -40,11 +40,12 @@ public:
     // Closes every stream, then terminates the library.
     void TerminateLibrary();
 
-    // Each open records its result; a stream that fails to open leaves its slot empty.
-    void OpenInputStream();  // input only, started at once
-    void OpenDuplexStream(); // input and output in one stream, started at once
-    void OpenOutputStream(); // output only; StartOutputStream starts it
-    void StartOutputStream();
+    // Each open records its result and returns whether the stream runs (the output-only stream:
+    // whether it opened); a stream that fails leaves its slot empty and LastErrorText says why.
+    bool OpenInputStream();  // input only, started at once
+    bool OpenDuplexStream(); // input and output in one stream, started at once
+    bool OpenOutputStream(); // output only; StartOutputStream starts it
+    bool StartOutputStream();
     void AbortOutputStream();
     bool IsInputStreamActive() const;
     bool IsOutputStreamActive() const;
@@ -55,6 +56,12 @@ public:
     // After this the callbacks return without touching anything, as when the view is gone.
     void DetachView() { m_viewAttached.store(false, std::memory_order_release); }
 
+    // The stream_status bits the full-duplex callback saw since the stream opened: samples lost
+    // on the way in or a gap played on the way out.
+    unsigned DuplexFaults() const { return m_duplexFaults.load(std::memory_order_acquire); }
+    // Whether a stream had to be given up because its device stopped answering.
+    bool StreamAbandoned() const { return m_host->Wedged(); }
+
 private:
     class DuplexCallback;
     class InputCallback;
@@ -62,6 +69,9 @@ private:
 
     void Record(int error) { m_lastError = error; }
     std::unique_ptr<AudioStream> Open(const StreamParameters& parameters, AudioCallback& callback);
+    bool StartOpened(std::unique_ptr<AudioStream>& stream);
+    void StopAndClose(std::unique_ptr<AudioStream>& stream);
+    void ArmCapture();
 
     AppState& m_state;
     WakeSignal& m_wake;
@@ -74,6 +84,7 @@ private:
     std::unique_ptr<AudioStream> m_inputStream;
     std::unique_ptr<AudioStream> m_outputStream;
     std::atomic<bool> m_viewAttached{true};
+    std::atomic<unsigned> m_duplexFaults{0}; // ORed by the full-duplex callback
     int m_lastError = 0;
 };
 

@@ -25,12 +25,22 @@ struct StreamParameters {
     int bufferCount = 0;
 };
 
+// What went wrong with a stream's data before this block, as the audio library reports it.
+namespace stream_status {
+inline constexpr unsigned InputUnderflow = 1;
+inline constexpr unsigned InputOverflow = 2;   // input samples were lost
+inline constexpr unsigned OutputUnderflow = 4; // a gap was played
+inline constexpr unsigned OutputOverflow = 8;
+} // namespace stream_status
+
 // Called on the audio thread with interleaved blocks; input or output is null when the stream
-// has no such direction. Must not allocate, lock, log or wait, and must fill all of output.
+// has no such direction; status holds stream_status bits. Must not allocate, lock, log or wait,
+// and must fill all of output.
 class AudioCallback {
 public:
     virtual ~AudioCallback() = default;
-    virtual void Process(const float* input, float* output, std::size_t frames) noexcept = 0;
+    virtual void Process(const float* input, float* output, std::size_t frames,
+                         unsigned status) noexcept = 0;
 };
 
 // An open stream; destroying it closes it. Results are the library's error codes, 0 for none.
@@ -42,6 +52,10 @@ public:
     virtual int Stop() = 0;
     virtual int Abort() = 0;
     virtual bool IsActive() const = 0;
+    // True when a stop or close did not return in time (a device or sound server that died):
+    // the stream has been given up, its callback no longer runs, and the library must not be
+    // terminated, as that would wait for the stream as well.
+    virtual bool Abandoned() const { return false; }
 };
 
 // The audio library as the engine uses it. Implementations: PortAudio, and the simulated jig.
@@ -65,6 +79,8 @@ public:
     virtual std::unique_ptr<AudioStream> OpenStream(const StreamParameters& parameters,
                                                     AudioCallback& callback, int& error) = 0;
     virtual std::string ErrorText(int error) const = 0;
+    // After a stream has been abandoned the library cannot be terminated safely.
+    virtual bool Wedged() const { return false; }
 };
 
 } // namespace kivo

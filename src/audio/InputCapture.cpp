@@ -1,24 +1,31 @@
 #include "InputCapture.h"
 
-#include "app/state/AppState.h"
+#include "state/CalibrationState.h"
+#include "state/InstrumentFlags.h"
+#include "state/ScopeSettings.h"
+#include "state/StreamState.h"
 
 #include <algorithm>
 
 namespace kivo {
 
-InputCapture::InputCapture(AppState& state)
-    : m_state(state)
+InputCapture::InputCapture(const InstrumentFlags& flags, StreamState& stream,
+                           const ScopeSettings& scope, const CalibrationState& calibration)
+    : m_flags(flags)
+    , m_stream(stream)
+    , m_scope(scope)
+    , m_calibration(calibration)
     , m_captureA(kCaptureLength, 0.0)
     , m_captureB(kCaptureLength, 0.0)
     , m_scopeRing(kRingCapacity, 0.0) {}
 
-double InputCapture::InputScale() const noexcept {
-    return m_state.inputScaleEnabled ? m_state.inputScale : 1.0;
+void InputCapture::Arm(const CaptureSnapshot& snapshot) {
+    m_snapshot = snapshot;
+    m_liveBlocks.Clear();
 }
 
 void InputCapture::SetTraceLength(std::size_t samples) {
-    m_traceLength.store(std::clamp<std::size_t>(samples, 2, kRingCapacity),
-                        std::memory_order_release);
+    m_traceLength = std::clamp<std::size_t>(samples, 2, kRingCapacity);
     m_ringPosition = 0;
     m_ringWritten = 0;
 }
@@ -26,6 +33,7 @@ void InputCapture::SetTraceLength(std::size_t samples) {
 void InputCapture::FillCaptureArrays(double value) {
     std::fill(m_captureA.begin(), m_captureA.end(), value);
     std::fill(m_captureB.begin(), m_captureB.end(), value);
+    m_liveBlocks.Clear();
 }
 
 void InputCapture::ZeroScopeRing(std::size_t from) {
@@ -34,9 +42,72 @@ void InputCapture::ZeroScopeRing(std::size_t from) {
     }
 }
 
-void InputCapture::AppendToRing(const float* input, std::size_t samples, double scale) noexcept {
-    const std::size_t length = TraceLength();
-    std::size_t position = m_ringPosition.load(std::memory_order_relaxed) % length;
+void InputCapture::ProcessAnalyzerInput(const float* input, std::size_t frames) noexcept {
+    if (!m_flags.inputRunning.load(std::memory_order_acquire) ||
+        !m_flags.generatorOn.load(std::memory_order_acquire)) {
+        return;
+    }
+    m_stream.deliveredFrames.store(static_cast<int>(frames), std::memory_order_relaxed);
+    m_stream.blockSamples.store(static_cast<int>(frames) * m_snapshot.channels,
+                                std::memory_order_relaxed);
+    if (m_liveBlocks.Push(input, frames, m_snapshot.channels)) {
+        m_stream.newInputData.store(true, std::memory_order_release);
+    }
+}
+
+bool InputCapture::ProcessDuplexInput(const float* input, std::size_t frames) noexcept {
+    if (!m_flags.inputRunning.load(std::memory_order_acquire)) {
+        return false;
+    }
+    const int channels = m_snapshot.channels;
+    m_stream.deliveredFrames.store(static_cast<int>(frames), std::memory_order_relaxed);
+    m_stream.blockSamples.store(static_cast<int>(frames) * channels, std::memory_order_relaxed);
+    const int blocks = m_stream.blockCounter.fetch_add(1, std::memory_order_acq_rel) + 1;
+    if (IsImpedanceFamily(m_flags.Mode())) {
+        m_stream.sweepBlockCounter.fetch_add(1, std::memory_order_acq_rel);
+    }
+    if (blocks <= kDiscardedBlocks) {
+        return false;
+    }
+    const double scale = m_snapshot.scale;
+    const auto position = static_cast<std::size_t>(
+        std::max(m_stream.capturePosition.load(std::memory_order_relaxed), 0));
+    if (channels >= 2 && position < kCaptureLength) {
+        // An acquisition ends long before the arrays are full; a stream left running stops
+        // recording at their end instead of writing past it.
+        const std::size_t count = std::min(frames, kCaptureLength - position);
+        const auto width = static_cast<std::size_t>(channels);
+        for (std::size_t i = 0; i < count; ++i) {
+            m_captureA[position + i] = static_cast<double>(input[width * i]) * scale;
+            m_captureB[position + i] = static_cast<double>(input[width * i + 1]) * scale;
+        }
+    }
+    m_stream.capturePosition.store(static_cast<int>(std::min(position + frames, kCaptureLength)),
+                                   std::memory_order_release);
+    return true;
+}
+
+std::size_t InputCapture::DrainLiveBlocks(const std::function<void()>& onBlock) {
+    std::size_t taken = 0;
+    while (const BlockRing::Block* block = m_liveBlocks.Front()) {
+        AppendToRing(block->samples.data(),
+                     block->frames * static_cast<std::size_t>(std::max(block->channels, 1)));
+        if (m_flags.Mode() == AnalyzerMode::Oscilloscope) {
+            StoreScopeSelection(*block);
+        }
+        m_liveBlocks.Pop();
+        ++taken;
+        if (onBlock) {
+            onBlock();
+        }
+    }
+    return taken;
+}
+
+void InputCapture::AppendToRing(const float* input, std::size_t samples) {
+    const double scale = m_snapshot.scale;
+    const std::size_t length = m_traceLength;
+    std::size_t position = m_ringPosition % length;
     bool wrapped = false;
     for (std::size_t i = 0; i < samples; ++i) {
         m_scopeRing[position] = static_cast<double>(input[i]) * scale;
@@ -47,84 +118,50 @@ void InputCapture::AppendToRing(const float* input, std::size_t samples, double 
     }
     // At slow time bases the trace builds up across the screen: what the last pass left beyond
     // the new data would otherwise still be drawn.
-    if (wrapped && m_state.scopeTimePerDivision > 1.0) {
+    if (wrapped && m_scope.scopeTimePerDivision > 1.0) {
         std::fill(m_scopeRing.begin() + static_cast<long>(position),
                   m_scopeRing.begin() + static_cast<long>(length), 0.0);
     }
-    m_ringPosition.store(position, std::memory_order_relaxed);
-    m_ringWritten.fetch_add(samples, std::memory_order_relaxed);
+    m_ringPosition = position;
+    m_ringWritten += samples;
 }
 
-void InputCapture::ProcessAnalyzerInput(const float* input, std::size_t frames) noexcept {
-    if (!m_state.inputRunning.load(std::memory_order_acquire) ||
-        !m_state.generatorOn.load(std::memory_order_acquire)) {
-        return;
+void InputCapture::StoreScopeSelection(const BlockRing::Block& block) {
+    const auto channels = static_cast<std::size_t>(std::max(block.channels, 1));
+    const std::size_t count = std::min(block.frames, kCaptureLength);
+    const int selection = m_scope.scopeChannel.load(std::memory_order_relaxed);
+    const double trim = m_calibration.nullTrimFactor.load(std::memory_order_relaxed);
+    const double scale = m_snapshot.scale;
+    const bool stereo = channels >= 2;
+    if ((selection == 4 || selection == 5) && !stereo) {
+        return; // the combined selections need both channels
     }
-    const int channels = m_state.inputChannels;
-    m_state.framesPerBuffer.store(static_cast<int>(frames), std::memory_order_relaxed);
-    m_state.blockSamples.store(static_cast<int>(frames) * channels, std::memory_order_relaxed);
-    m_state.newInputData.store(true, std::memory_order_release);
-
-    const double scale = InputScale();
-    AppendToRing(input, frames * static_cast<std::size_t>(channels), scale);
-
-    if (m_state.Mode() != AnalyzerMode::Oscilloscope) {
-        return;
-    }
-    const std::size_t count = std::min(frames, kCaptureLength);
-    const int selection = m_state.scopeChannel.load(std::memory_order_relaxed);
-    const double trim = m_state.nullTrimFactor.load(std::memory_order_relaxed);
     for (std::size_t i = 0; i < count; ++i) {
-        const double left = input[static_cast<std::size_t>(channels) * i];
-        const double right =
-            channels >= 2 ? input[static_cast<std::size_t>(channels) * i + 1] : 0.0;
+        const double left = block.samples[channels * i];
+        const double right = stereo ? block.samples[channels * i + 1] : 0.0;
         double value = left;
         if (selection == 2) {
             value = right;
-        } else if (selection == 4 && channels >= 2) {
+        } else if (selection == 4) {
             value = trim * left - right;
-        } else if (selection == 5 && channels >= 2) {
+        } else if (selection == 5) {
             value = left + right;
-        } else if (selection == 4 || selection == 5) {
-            continue;
         }
         m_captureA[i] = value * scale;
     }
+    m_liveFrames = count;
 }
 
-bool InputCapture::ProcessDuplexInput(const float* input, std::size_t frames) noexcept {
-    if (!m_state.inputRunning.load(std::memory_order_acquire)) {
-        return false;
-    }
-    const int channels = m_state.inputChannels;
-    m_state.framesPerBuffer.store(static_cast<int>(frames), std::memory_order_relaxed);
-    m_state.blockSamples.store(static_cast<int>(frames) * channels, std::memory_order_relaxed);
-    const int blocks = m_state.blockCounter.fetch_add(1, std::memory_order_acq_rel) + 1;
-    if (IsImpedanceFamily(m_state.Mode())) {
-        m_state.sweepBlockCounter.fetch_add(1, std::memory_order_acq_rel);
-    }
-    // The first blocks of a stream carry the start-up of the converters, not the sweep.
-    if (blocks < 4) {
-        return false;
-    }
-    const double scale = InputScale();
-    AppendToRing(input, frames * static_cast<std::size_t>(channels), scale);
-    const auto position = static_cast<std::size_t>(
-        std::max(m_state.capturePosition.load(std::memory_order_relaxed), 0));
-    if (channels >= 2 && position < kCaptureLength) {
-        // An acquisition ends long before the arrays are full; a stream left running stops
-        // recording at their end instead of writing past it.
-        const std::size_t count = std::min(frames, kCaptureLength - position);
-        for (std::size_t i = 0; i < count; ++i) {
-            m_captureA[position + i] =
-                static_cast<double>(input[static_cast<std::size_t>(channels) * i]) * scale;
-            m_captureB[position + i] =
-                static_cast<double>(input[static_cast<std::size_t>(channels) * i + 1]) * scale;
+bool InputCapture::HasDropout(std::size_t from, std::size_t to) const {
+    to = std::min(to, kCaptureLength);
+    std::size_t run = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        run = m_captureB[i] == 0.0 ? run + 1 : 0;
+        if (run >= kDropoutRun) {
+            return true;
         }
     }
-    m_state.capturePosition.store(static_cast<int>(std::min(position + frames, kCaptureLength)),
-                                  std::memory_order_release);
-    return true;
+    return false;
 }
 
 } // namespace kivo

@@ -1,35 +1,64 @@
 #pragma once
 
+#include "BlockRing.h"
+
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace kivo {
 
-struct AppState;
+struct CalibrationState;
+struct InstrumentFlags;
+struct ScopeSettings;
+struct StreamState;
+
+// What the input callbacks may read of the state besides its atomics: taken on the UI thread
+// when a stream opens, before it starts.
+struct CaptureSnapshot {
+    int channels = 2;
+    double scale = 1.0; // every stored sample is multiplied by it
+};
 
 // Turns the input blocks of the audio library into the arrays that the displays and the
 // measurements read:
 //   captureA, captureB  1048576 doubles each: a whole sweep acquisition of the left (A) and
-//                       right (B) channel, or in the oscilloscope mode the newest block of the
-//                       scope's channel selection at the start of captureA
-//   scopeRing           interleaved raw samples for the oscilloscope, a ring of the trace length
-// Process* run on the audio thread and never write past the arrays; everything else belongs to
-// the UI thread and is called while no stream runs (the arrays are read only then, apart from
-// the oscilloscope's live view).
+//                       right (B) channel, recorded by the full-duplex callback and read only
+//                       after the stream has stopped; in the oscilloscope mode captureA holds the
+//                       newest live block in the scope's channel selection
+//   scopeRing           interleaved samples for the oscilloscope, a ring of the trace length
+// The input-only callback hands whole blocks to the UI thread through a single-producer
+// single-consumer queue; DrainLiveBlocks (UI thread) moves them into the ring and captureA.
+// Nothing the UI thread reads while a stream runs is written by a callback.
 class InputCapture {
 public:
     static constexpr std::size_t kCaptureLength = 1048576;
     static constexpr std::size_t kRingCapacity = 1048576;
     static constexpr std::size_t kDefaultTraceLength = 262144;
+    // The first blocks of a full-duplex stream carry the start-up of the converters; the jig's
+    // round trip of about three blocks puts the sweep just after them.
+    static constexpr int kDiscardedBlocks = 3;
 
-    explicit InputCapture(AppState& state);
+    InputCapture(const InstrumentFlags& flags, StreamState& stream, const ScopeSettings& scope,
+                 const CalibrationState& calibration);
 
-    // The analyzer input of the input-only stream.
+    // UI thread, before the stream starts.
+    void Arm(const CaptureSnapshot& snapshot);
+
+    // Audio thread: the input-only stream's block, queued for the UI thread.
     void ProcessAnalyzerInput(const float* input, std::size_t frames) noexcept;
-    // The acquisition of the full-duplex stream; returns true when the block was recorded
-    // (the first three blocks of an acquisition are discarded).
+    // Audio thread: the acquisition of the full-duplex stream; returns true when the block was
+    // recorded (the first kDiscardedBlocks blocks of an acquisition are discarded).
     bool ProcessDuplexInput(const float* input, std::size_t frames) noexcept;
+
+    // UI thread: moves the queued live blocks into the ring and (oscilloscope mode) captureA;
+    // calls onBlock after each. Returns the number of blocks taken.
+    std::size_t DrainLiveBlocks(const std::function<void()>& onBlock = {});
+    // Live blocks lost because the UI thread fell behind.
+    std::size_t DroppedBlocks() const { return m_liveBlocks.Dropped(); }
+    // The frame count of the newest live block in captureA.
+    std::size_t LiveBlockFrames() const { return m_liveFrames; }
 
     const double* CaptureA() const { return m_captureA.data(); }
     const double* CaptureB() const { return m_captureB.data(); }
@@ -40,27 +69,39 @@ public:
 
     // The ring length in samples (at most kRingCapacity); also restarts the ring.
     void SetTraceLength(std::size_t samples);
-    std::size_t TraceLength() const { return m_traceLength.load(std::memory_order_acquire); }
+    std::size_t TraceLength() const { return m_traceLength; }
     // Samples written into the ring since it was restarted.
-    std::size_t RingSamplesWritten() const { return m_ringWritten.load(); }
+    std::size_t RingSamplesWritten() const { return m_ringWritten; }
 
-    // Fills both capture arrays with value (1e-21 keeps logarithms of empty bins finite).
+    // Fills both capture arrays with value (1e-21 keeps logarithms of empty bins finite) and
+    // forgets queued live blocks. UI thread, with no stream running.
     void FillCaptureArrays(double value);
     // Zeroes the ring from entry `from` to its capacity.
     void ZeroScopeRing(std::size_t from);
 
-private:
-    void AppendToRing(const float* input, std::size_t samples, double scale) noexcept;
-    double InputScale() const noexcept;
+    // Where the block of the drive channel B holds a run of exact digital silence inside
+    // [from, to): a jig that stopped answering (a device pulled out, a sound server's client
+    // gone) delivers zeros, while a live converter never does for this long.
+    static constexpr std::size_t kDropoutRun = 64;
+    bool HasDropout(std::size_t from, std::size_t to) const;
 
-    AppState& m_state;
+private:
+    void AppendToRing(const float* input, std::size_t samples);
+    void StoreScopeSelection(const BlockRing::Block& block);
+
+    const InstrumentFlags& m_flags;
+    StreamState& m_stream;
+    const ScopeSettings& m_scope;
+    const CalibrationState& m_calibration;
+    CaptureSnapshot m_snapshot;
+    BlockRing m_liveBlocks;
     std::vector<double> m_captureA;
     std::vector<double> m_captureB;
     std::vector<double> m_scopeRing;
-    std::atomic<std::size_t> m_traceLength{kDefaultTraceLength};
-    // Written by the callbacks; reset by the UI thread while no stream runs.
-    std::atomic<std::size_t> m_ringPosition{0};
-    std::atomic<std::size_t> m_ringWritten{0};
+    std::size_t m_traceLength = kDefaultTraceLength;
+    std::size_t m_ringPosition = 0;
+    std::size_t m_ringWritten = 0;
+    std::size_t m_liveFrames = 0;
 };
 
 } // namespace kivo

@@ -4,6 +4,12 @@
 #include <jack/jack.h>
 #include <portaudio.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
+
 namespace kivo {
 namespace {
 
@@ -19,28 +25,70 @@ void QuietLibraryDiagnostics() {
 }
 
 int Trampoline(const void* input, void* output, unsigned long frames,
-               const PaStreamCallbackTimeInfo* /*time*/, PaStreamCallbackFlags /*flags*/,
+               const PaStreamCallbackTimeInfo* /*time*/, PaStreamCallbackFlags flags,
                void* userData) {
+    // The library's status bits are ours; priming output is not a fault.
+    const auto status = static_cast<unsigned>(
+        flags & (paInputUnderflow | paInputOverflow | paOutputUnderflow | paOutputOverflow));
     static_cast<AudioCallback*>(userData)->Process(static_cast<const float*>(input),
-                                                   static_cast<float*>(output), frames);
+                                                   static_cast<float*>(output), frames, status);
     return paContinue;
+}
+
+// A stop or close of a stream whose device or sound server has died can block for good. The
+// call runs on a thread of its own; when it has not returned after this long the stream is
+// given up (the thread is left to finish or hang on its own).
+constexpr std::chrono::seconds kCloseTimeout{3};
+
+std::optional<PaError> RunBounded(PaError (*call)(PaStream*), PaStream* stream) {
+    auto result = std::make_shared<std::promise<PaError>>();
+    std::future<PaError> done = result->get_future();
+    std::thread([call, stream, result] { result->set_value(call(stream)); }).detach();
+    if (done.wait_for(kCloseTimeout) != std::future_status::ready) {
+        return std::nullopt;
+    }
+    return done.get();
 }
 
 class PortAudioStream final : public AudioStream {
 public:
-    explicit PortAudioStream(PaStream* stream)
-        : m_stream(stream) {}
-    ~PortAudioStream() override { Pa_CloseStream(m_stream); }
+    PortAudioStream(PaStream* stream, bool& hostWedged)
+        : m_stream(stream)
+        , m_hostWedged(hostWedged) {}
+    ~PortAudioStream() override {
+        if (!m_abandoned && !RunBounded(&Pa_CloseStream, m_stream)) {
+            Abandon();
+        }
+    }
     PortAudioStream(const PortAudioStream&) = delete;
     PortAudioStream& operator=(const PortAudioStream&) = delete;
 
     int Start() override { return Pa_StartStream(m_stream); }
-    int Stop() override { return Pa_StopStream(m_stream); }
-    int Abort() override { return Pa_AbortStream(m_stream); }
-    bool IsActive() const override { return Pa_IsStreamActive(m_stream) == 1; }
+    int Stop() override { return Bounded(&Pa_StopStream); }
+    int Abort() override { return Bounded(&Pa_AbortStream); }
+    bool IsActive() const override { return !m_abandoned && Pa_IsStreamActive(m_stream) == 1; }
+    bool Abandoned() const override { return m_abandoned; }
 
 private:
+    int Bounded(PaError (*call)(PaStream*)) {
+        if (m_abandoned) {
+            return paTimedOut;
+        }
+        const std::optional<PaError> result = RunBounded(call, m_stream);
+        if (!result) {
+            Abandon();
+            return paTimedOut;
+        }
+        return *result;
+    }
+    void Abandon() {
+        m_abandoned = true;
+        m_hostWedged = true;
+    }
+
     PaStream* m_stream;
+    bool& m_hostWedged;
+    bool m_abandoned = false;
 };
 
 // v19 asks for a latency where the interface this program was designed for took a buffer
@@ -60,12 +108,15 @@ PaTime Latency(int device, bool input, int bufferCount, int framesPerBuffer, int
 } // namespace
 
 PortAudioHost::~PortAudioHost() {
-    if (m_initialized) {
+    if (m_initialized && !m_wedged) {
         Pa_Terminate();
     }
 }
 
 int PortAudioHost::Initialize() {
+    if (m_wedged) {
+        return paTimedOut;
+    }
     QuietLibraryDiagnostics();
     const PaError error = Pa_Initialize();
     m_initialized = error == paNoError;
@@ -77,7 +128,8 @@ int PortAudioHost::Terminate() {
         return paNotInitialized;
     }
     m_initialized = false;
-    return Pa_Terminate();
+    // Terminating would close the abandoned stream and block as its stop did.
+    return m_wedged ? paTimedOut : Pa_Terminate();
 }
 
 int PortAudioHost::DeviceCount() const {
@@ -128,10 +180,13 @@ std::unique_ptr<AudioStream> PortAudioHost::OpenStream(const StreamParameters& p
     if (error != paNoError) {
         return nullptr;
     }
-    return std::make_unique<PortAudioStream>(stream);
+    return std::make_unique<PortAudioStream>(stream, m_wedged);
 }
 
 std::string PortAudioHost::ErrorText(int error) const {
+    if (error == paTimedOut) {
+        return "The audio device did not respond and was given up.";
+    }
     return Pa_GetErrorText(error);
 }
 

@@ -19,9 +19,13 @@ public:
     std::unique_ptr<AudioStream> OpenStream(const StreamParameters& parameters,
                                             AudioCallback& callback, int& error) override;
     std::string ErrorText(int error) const override;
+    bool Wedged() const override { return m_wedged; }
 
 private:
     bool m_initialized = false;
+    // A stream was given up because its device stopped answering: the library stays as it is
+    // until the process ends.
+    bool m_wedged = false;
 };
 
 } // namespace kivo

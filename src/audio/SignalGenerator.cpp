@@ -1,7 +1,10 @@
 #include "SignalGenerator.h"
 
-#include "app/state/AppState.h"
 #include "display/pure/RealFft.h"
+#include "state/GeneratorSettings.h"
+#include "state/InstrumentFlags.h"
+#include "state/Levels.h"
+#include "state/StreamState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +35,22 @@ bool IsSweepLength(int n) {
     }
 }
 
+// The last guard before the converter: a non-number plays as silence and nothing goes beyond
+// full scale, whatever a level, offset or file said.
+float Guarded(double value) noexcept {
+    if (!(value >= -1.0 && value <= 1.0)) {
+        return value > 1.0 ? 1.0f : value < -1.0 ? -1.0f : 0.0f;
+    }
+    return static_cast<float>(value);
+}
+
 } // namespace
 
-SignalGenerator::SignalGenerator(AppState& state, std::uint32_t seed)
-    : m_state(state)
+SignalGenerator::SignalGenerator(const InstrumentFlags& flags, GeneratorSettings& settings,
+                                 const StreamState& stream, std::uint32_t seed)
+    : m_flags(flags)
+    , m_settings(settings)
+    , m_stream(stream)
     , m_white(kNoiseRows * kNoiseRowLength)
     , m_pink(kNoiseRows * kNoiseRowLength)
     , m_sweepTables{std::vector<double>(kMaxSweepLength, 0.0),
@@ -74,13 +89,29 @@ void SignalGenerator::FillSweepTables(double value) {
     std::fill(m_sweepReference.begin(), m_sweepReference.end(), value);
 }
 
+void SignalGenerator::Arm() {
+    m_snapshot.generatorAmplitude = m_settings.generatorAmplitude;
+    m_snapshot.sweepAmplitude = m_settings.sweepAmplitude;
+    const auto length = [](int samples) {
+        return static_cast<std::size_t>(std::clamp(samples, 0, static_cast<int>(kMaxSweepLength)));
+    };
+    m_snapshot.impedanceSweepLength = length(m_stream.impedanceSweepLength);
+    m_snapshot.symmetrySweepLength = length(m_stream.symmetrySweepLength);
+    m_snapshot.linearitySweepLength = length(m_stream.linearitySweepLength);
+    m_amplitude = static_cast<float>(m_snapshot.generatorAmplitude);
+}
+
 void SignalGenerator::Start() {
+    Arm();
     m_phaseCounter = 0.0;
-    m_generatorRate = static_cast<double>(m_state.outputRate);
-    m_amplitude = static_cast<float>(m_state.generatorAmplitude);
-    m_period = m_generatorRate / m_state.generatorFrequency;
-    const int shape = m_state.waveform.load();
-    if (m_state.generatorFrequency < m_generatorRate / 32) {
+    m_generatorRate = static_cast<double>(m_stream.outputRate);
+    // A frequency the rate cannot carry (or none at all) plays as silence rather than as
+    // a division by zero.
+    const double frequency = m_settings.generatorFrequency;
+    const bool playable = frequency > 0 && frequency <= m_generatorRate / 2;
+    m_period = playable ? m_generatorRate / frequency : 1.0;
+    const int shape = m_settings.waveform.load();
+    if (playable && frequency < m_generatorRate / 32) {
         if (shape == waveform::Square || shape == waveform::Impulse) {
             m_period = 2 * std::trunc(m_period / 2); // an even whole number of samples
         } else if (shape == waveform::Triangle) {
@@ -88,11 +119,11 @@ void SignalGenerator::Start() {
         }
     }
     const double pi = 4 * std::atan(1.0);
-    m_omega = 2 * pi * m_state.generatorFrequency / m_generatorRate;
+    m_omega = playable ? 2 * pi * frequency / m_generatorRate : 0.0;
     ResetTablePosition();
     m_sineCoefficient = 2 * std::cos(m_omega);
     // So that the recursion yields amplitude x sin((k + 1) omega) for k = 0, 1, 2, ...
-    m_beforePreviousSine = -m_state.generatorAmplitude * std::sin(m_omega);
+    m_beforePreviousSine = -m_snapshot.generatorAmplitude * std::sin(m_omega);
     m_previousSine = 0.0;
 }
 
@@ -102,12 +133,12 @@ void SignalGenerator::ClearStagingBuffer() {
 }
 
 void SignalGenerator::FillOutput(float* out, std::size_t n) noexcept {
-    if (!m_state.generatorOn.load(std::memory_order_acquire) ||
-        !m_state.inputRunning.load(std::memory_order_acquire)) {
+    if (!m_flags.generatorOn.load(std::memory_order_acquire) ||
+        !m_flags.inputRunning.load(std::memory_order_acquire)) {
         std::fill(out, out + n, 0.0f);
         return;
     }
-    const int shape = m_state.waveform.load(std::memory_order_acquire);
+    const int shape = m_settings.waveform.load(std::memory_order_acquire);
     const bool sweep = shape == waveform::Sweep || shape == waveform::SweepOnce;
     if (!sweep) {
         FillSine(out, n, shape == waveform::Sine);
@@ -139,7 +170,7 @@ void SignalGenerator::FillOutput(float* out, std::size_t n) noexcept {
 
 void SignalGenerator::FillSine(float* out, std::size_t n, bool emit) noexcept {
     const double c = m_sineCoefficient;
-    const double dc = m_state.dcOffset.load(std::memory_order_relaxed);
+    const double dc = m_settings.dcOffset.load(std::memory_order_relaxed);
     double previous = m_previousSine;
     double beforePrevious = m_beforePreviousSine;
     for (std::size_t k = 0; k < n; ++k) {
@@ -147,7 +178,7 @@ void SignalGenerator::FillSine(float* out, std::size_t n, bool emit) noexcept {
         beforePrevious = previous;
         previous = s;
         if (emit) {
-            out[k] = static_cast<float>(s + dc);
+            out[k] = Guarded(s + dc);
         }
     }
     m_previousSine = previous;
@@ -156,9 +187,9 @@ void SignalGenerator::FillSine(float* out, std::size_t n, bool emit) noexcept {
 
 void SignalGenerator::FillPeriodic(float* out, std::size_t n, int shape) noexcept {
     const double amplitude = m_amplitude;
-    const double dc = m_state.dcOffset.load(std::memory_order_relaxed);
+    const double dc = m_settings.dcOffset.load(std::memory_order_relaxed);
     const double period = m_period;
-    const double duty = m_state.squareDutyCycle.load(std::memory_order_relaxed);
+    const double duty = m_settings.squareDutyCycle.load(std::memory_order_relaxed);
     for (std::size_t k = 0; k < n; ++k) {
         const double x = m_phaseCounter / period;
         double value = 0.0;
@@ -182,7 +213,7 @@ void SignalGenerator::FillPeriodic(float* out, std::size_t n, int shape) noexcep
             value = m_phaseCounter == 1.0 ? kImpulseGain * amplitude : 0.0;
             break;
         }
-        out[k] = static_cast<float>(value + dc);
+        out[k] = Guarded(value + dc);
         m_phaseCounter += 1.0;
         const bool squareLike = shape == waveform::Square || shape == waveform::Triangle;
         if (squareLike ? m_phaseCounter >= period : m_phaseCounter >= period - 1) {
@@ -194,7 +225,7 @@ void SignalGenerator::FillPeriodic(float* out, std::size_t n, int shape) noexcep
 void SignalGenerator::FillNoise(float* out, std::size_t n, const std::vector<double>& table,
                                 double gain) noexcept {
     const double scale = static_cast<double>(m_amplitude) * gain;
-    const double dc = m_state.dcOffset.load(std::memory_order_relaxed);
+    const double dc = m_settings.dcOffset.load(std::memory_order_relaxed);
     std::size_t position = m_tablePosition.load(std::memory_order_relaxed);
     for (std::size_t k = 0; k < n; ++k) {
         // Blocks that do not divide a row continue in the next row instead of reading past it.
@@ -202,7 +233,7 @@ void SignalGenerator::FillNoise(float* out, std::size_t n, const std::vector<dou
             position = 0;
             m_noiseRow = (m_noiseRow + 1) % kNoiseRows;
         }
-        out[k] = static_cast<float>(scale * table[m_noiseRow * kNoiseRowLength + position] + dc);
+        out[k] = Guarded(scale * table[m_noiseRow * kNoiseRowLength + position] + dc);
         ++position;
     }
     if (position >= kNoiseRowLength) {
@@ -212,35 +243,36 @@ void SignalGenerator::FillNoise(float* out, std::size_t n, const std::vector<dou
     m_tablePosition.store(position, std::memory_order_relaxed);
 }
 
-std::size_t SignalGenerator::SweepPlayLength(bool once) const noexcept {
-    int length = m_state.sweepLength;
-    switch (m_state.Mode()) {
+std::size_t SignalGenerator::SweepPlayLength(bool once, std::size_t tableLength) const noexcept {
+    std::size_t length = tableLength;
+    switch (m_flags.Mode()) {
     case AnalyzerMode::ImpedanceAnalyzer:
-        length = m_state.impedanceSweepLength;
+        length = m_snapshot.impedanceSweepLength;
         break;
     case AnalyzerMode::SymmetryTest:
-        length = once ? m_state.symmetrySweepLength + m_state.symmetrySweepLength / 10
-                      : m_state.symmetrySweepLength;
+        length = once ? m_snapshot.symmetrySweepLength + m_snapshot.symmetrySweepLength / 10
+                      : m_snapshot.symmetrySweepLength;
         break;
     case AnalyzerMode::LinearityTest:
-        length = m_state.linearitySweepLength;
+        length = m_snapshot.linearitySweepLength;
         break;
     default:
         break;
     }
-    return static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(kMaxSweepLength)));
+    return std::min(length, kMaxSweepLength);
 }
 
 void SignalGenerator::FillSweep(float* out, std::size_t n, bool once) noexcept {
-    const std::size_t m = SweepPlayLength(once);
-    const double* table = SweepTable();
+    const auto active =
+        static_cast<std::size_t>(m_activeSweepTable.load(std::memory_order_acquire));
+    const double* table = m_sweepTables[active].data();
+    const std::size_t m = SweepPlayLength(once, m_sweepTableLengths[active]);
     std::size_t position = m_tablePosition.load(std::memory_order_relaxed);
     const bool played = m_sweepPlayed.load(std::memory_order_acquire);
     if (once) {
-        const double amplitude = kSweepGain * m_state.generatorAmplitude;
+        const double amplitude = kSweepGain * m_snapshot.generatorAmplitude;
         for (std::size_t k = 0; k < n; ++k, ++position) {
-            out[k] =
-                position < m && !played ? static_cast<float>(amplitude * table[position]) : 0.0f;
+            out[k] = position < m && !played ? Guarded(amplitude * table[position]) : 0.0f;
         }
         if (position >= m) {
             position = 0;
@@ -248,20 +280,20 @@ void SignalGenerator::FillSweep(float* out, std::size_t n, bool once) noexcept {
         }
     } else {
         // The Linearity test plays its sweeps at the generator's level.
-        const double level = m_state.Mode() == AnalyzerMode::LinearityTest
-                                 ? m_state.generatorAmplitude
-                                 : m_state.sweepAmplitude;
+        const double level = m_flags.Mode() == AnalyzerMode::LinearityTest
+                                 ? m_snapshot.generatorAmplitude
+                                 : m_snapshot.sweepAmplitude;
         const double amplitude = kSweepGain * level;
-        const double dc = m_state.dcOffset.load(std::memory_order_relaxed);
+        const double dc = m_settings.dcOffset.load(std::memory_order_relaxed);
         for (std::size_t k = 0; k < n; ++k, ++position) {
             const double value = position < m && !played ? amplitude * table[position] + dc : dc;
-            out[k] = static_cast<float>(value);
+            out[k] = Guarded(value);
         }
         // Outside procedures the sweep repeats after a gap of a tenth of its length; during a
         // procedure it plays once.
         if (static_cast<double>(position) >= 1.1 * static_cast<double>(m)) {
             position = 0;
-            if (m_state.sweepInProgress.load(std::memory_order_acquire)) {
+            if (m_flags.sweepInProgress.load(std::memory_order_acquire)) {
                 m_sweepPlayed.store(true, std::memory_order_release);
             }
         }
@@ -270,20 +302,21 @@ void SignalGenerator::FillSweep(float* out, std::size_t n, bool once) noexcept {
 }
 
 void SignalGenerator::BuildSweepTable() {
-    const int requested = m_state.sweepLength;
-    const auto n =
-        static_cast<std::size_t>(IsSweepLength(requested) ? requested : m_state.impedanceFftLength);
-    const double fs = static_cast<double>(m_state.outputRate);
+    const int requested = m_settings.sweepLength;
+    const int fallback =
+        IsSweepLength(m_stream.impedanceFftLength) ? m_stream.impedanceFftLength : 131072;
+    const auto n = static_cast<std::size_t>(IsSweepLength(requested) ? requested : fallback);
+    const double fs = static_cast<double>(m_stream.outputRate);
     const double duration = static_cast<double>(n) / fs;
     const double df = fs / static_cast<double>(n);
 
     double b = m_sweepDrive / std::sqrt(static_cast<double>(n));
-    if (m_state.sweepInProgress.load()) {
+    if (m_flags.sweepInProgress.load()) {
         b *= 0.85 * 14.142135623730951;
     }
     b *= std::sqrt(fs / 96000.0);
-    if (m_state.Mode() == AnalyzerMode::Oscilloscope &&
-        m_state.waveform.load() == waveform::Sweep) {
+    if (m_flags.Mode() == AnalyzerMode::Oscilloscope &&
+        m_settings.waveform.load() == waveform::Sweep) {
         b *= 10;
     }
 
@@ -293,8 +326,9 @@ void SignalGenerator::BuildSweepTable() {
         return 0.2 * duration + 0.73 * duration * std::log(f) / logTop;
     };
     const std::size_t half = n / 2;
-    std::vector<double>& table =
-        m_sweepTables[static_cast<std::size_t>(1 - m_activeSweepTable.load())];
+    const auto inactive = static_cast<std::size_t>(1 - m_activeSweepTable.load());
+    std::vector<double>& table = m_sweepTables[inactive];
+    m_sweepTableLengths[inactive] = n;
     std::vector<double> magnitude(half + 1);
     std::vector<double> phase(half + 1);
     phase[0] = 0.0;
@@ -322,7 +356,7 @@ void SignalGenerator::BuildSweepTable() {
     InverseRealFft(table.data(), n);
 
     const std::size_t referenceLength =
-        std::min<std::size_t>(static_cast<std::size_t>(m_state.impedanceFftLength), n);
+        std::min<std::size_t>(static_cast<std::size_t>(fallback), n);
     std::fill(m_sweepReference.begin(), m_sweepReference.end(), 0.0);
     std::copy(table.begin(), table.begin() + static_cast<long>(referenceLength),
               m_sweepReference.begin());

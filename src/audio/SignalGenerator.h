@@ -8,7 +8,9 @@
 
 namespace kivo {
 
-struct AppState;
+struct GeneratorSettings;
+struct InstrumentFlags;
+struct StreamState;
 
 // Waveform numbers of the generator.
 namespace waveform {
@@ -27,10 +29,13 @@ inline constexpr int SweepOnce = 9;
 // the logarithmic sweep, in digital full-scale units, plus the DC offset. Noise and the sweep
 // are table look-ups, so nothing random or transcendental runs on the audio thread.
 //
-// FillOutput runs on the audio thread. Start, BuildSweepTable and the setters belong to the UI
-// thread and are called with the output stopped, except BuildSweepTable (the next blocks read
-// the new table) and ResetTablePosition (the waveform commands change the waveform while the
-// generator plays).
+// FillOutput runs on the audio thread and reads, besides the atomics of the state, only what Arm
+// and Start copied. Arm, Start, BuildSweepTable and the setters belong to the UI thread and are
+// called with the output stopped, except BuildSweepTable (the next blocks read the new table,
+// published with its length) and ResetTablePosition (the waveform commands change the waveform
+// while the generator plays).
+//
+// Whatever the settings say, every sample leaving FillOutput is finite and within full scale.
 class SignalGenerator {
 public:
     static constexpr std::size_t kNoiseRows = 5;
@@ -38,10 +43,14 @@ public:
     static constexpr std::size_t kMaxSweepLength = 262144;
 
     // The white table is drawn from a 0..32767 source seeded with seed; pink follows from it.
-    SignalGenerator(AppState& state, std::uint32_t seed);
+    SignalGenerator(const InstrumentFlags& flags, GeneratorSettings& settings,
+                    const StreamState& stream, std::uint32_t seed);
 
     void FillOutput(float* buffer, std::size_t frames) noexcept;
 
+    // Copies the levels and sweep lengths the callback plays with; before an output stream
+    // opens.
+    void Arm();
     // Prepares period and sine state for the current frequency, level and rate.
     void Start();
     // The sine state from the previous block, cleared when the generator stops.
@@ -75,14 +84,27 @@ private:
     void FillNoise(float* out, std::size_t n, const std::vector<double>& table,
                    double gain) noexcept;
     void FillSweep(float* out, std::size_t n, bool once) noexcept;
-    std::size_t SweepPlayLength(bool once) const noexcept;
+    std::size_t SweepPlayLength(bool once, std::size_t tableLength) const noexcept;
 
-    AppState& m_state;
+    // What the callback may read besides atomics, copied by Arm.
+    struct Snapshot {
+        double generatorAmplitude = 0.0;
+        double sweepAmplitude = 0.0;
+        std::size_t impedanceSweepLength = 131072;
+        std::size_t symmetrySweepLength = 131072;
+        std::size_t linearitySweepLength = 131072;
+    };
+
+    const InstrumentFlags& m_flags;
+    GeneratorSettings& m_settings;
+    const StreamState& m_stream;
+    Snapshot m_snapshot;
     std::vector<double> m_white;
     std::vector<double> m_pink;
 
     // Two tables: BuildSweepTable writes the one the audio thread does not read, then swaps.
     std::array<std::vector<double>, 2> m_sweepTables;
+    std::array<std::size_t, 2> m_sweepTableLengths{0, 0};
     std::atomic<int> m_activeSweepTable{0};
     std::vector<double> m_sweepReference;
     bool m_sweepBuilt = false;

@@ -75,7 +75,7 @@ private:
             m_host.Capture(m_input.data(), Frames());
         }
         m_callback.Process(HasInput() ? m_input.data() : nullptr,
-                           HasOutput() ? m_output.data() : nullptr, Frames());
+                           HasOutput() ? m_output.data() : nullptr, Frames(), 0);
         if (HasOutput()) {
             m_host.Play(m_output.data(), Frames());
         }

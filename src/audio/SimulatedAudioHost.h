@@ -39,6 +39,7 @@ public:
     std::unique_ptr<AudioStream> OpenStream(const StreamParameters& parameters,
                                             AudioCallback& callback, int& error) override;
     std::string ErrorText(int error) const override;
+    bool Wedged() const override { return m_inner && m_inner->Wedged(); }
 
     int SimulatedInputDevice() const;
     int SimulatedOutputDevice() const;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kivo {
@@ -62,6 +63,9 @@ public:
     int transformLength = 131072;
     double binWidth = 44100.0 / 131072;
     int inputRate = 44100;
+    // Why the last measurement failed, while the Workbench still holds what came before it;
+    // empty once a measurement or import has filled the Workbench again.
+    std::string workbenchFailure;
 
 private:
     std::array<std::unique_ptr<CDocZ>, kRecordCount> m_records;

@@ -1,6 +1,6 @@
 #include "DriverEditorFields.h"
 
-#include "app/state/RoundSignificant.h"
+#include "state/RoundSignificant.h"
 
 #include <algorithm>
 #include <cmath>

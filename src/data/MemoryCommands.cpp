@@ -1,11 +1,11 @@
 #include "MemoryCommands.h"
 
 #include "CAppDoc.h"
-#include "app/state/AppState.h"
-#include "app/state/CommandIds.h"
-#include "app/state/ViewState.h"
 #include "platform/CommandTable.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/CommandIds.h"
+#include "state/ViewState.h"
 
 #include <string>
 
@@ -35,7 +35,7 @@ void MemoryCommands::Register(CommandTable& commands) {
     for (int n = 1; n <= CAppDoc::kMemoryCount; ++n) {
         commands.Register(
             cmd::SaveToMemory(n), [this, n] { SaveToMemory(n); },
-            [this](CommandUi& ui) { ui.enabled = !m_state.inputRunning.load(); });
+            [this](CommandUi& ui) { ui.enabled = !m_state.flags.inputRunning.load(); });
         commands.Register(
             cmd::ShowMemory(n), [this, n] { ToggleMemory(n); },
             [this, n](CommandUi& ui) { UpdateShow(n, ui); });
@@ -51,11 +51,11 @@ void MemoryCommands::Register(CommandTable& commands) {
         [this](CommandUi& ui) { UpdateClear(0, ui); });
     commands.Register(
         cmd::HideAllMemories, [this] { HideAll(); },
-        [this](CommandUi& ui) { ui.enabled = !m_state.inputRunning.load(); });
+        [this](CommandUi& ui) { ui.enabled = !m_state.flags.inputRunning.load(); });
     commands.Register(
         cmd::ClearAllMemories, [this] { ClearAll(); },
         [this](CommandUi& ui) {
-            ui.enabled = !m_state.inputRunning.load() &&
+            ui.enabled = !m_state.flags.inputRunning.load() &&
                          (!InImpedanceView() || m_document.AnyMeasurementUsed());
         });
 }
@@ -66,7 +66,7 @@ bool MemoryCommands::InImpedanceView() const {
 
 void MemoryCommands::UpdateShow(int memory, CommandUi& ui) const {
     const CDocZ& record = m_document.Record(memory);
-    ui.enabled = InImpedanceView() && record.used && !m_state.inputRunning.load();
+    ui.enabled = InImpedanceView() && record.used && !m_state.flags.inputRunning.load();
     if (ui.enabled) {
         ui.checked = record.visible;
         ui.text = ShowText(memory, record.visible);
@@ -75,7 +75,7 @@ void MemoryCommands::UpdateShow(int memory, CommandUi& ui) const {
 
 void MemoryCommands::UpdateClear(int memory, CommandUi& ui) const {
     ui.enabled =
-        InImpedanceView() && m_document.Record(memory).used && !m_state.inputRunning.load();
+        InImpedanceView() && m_document.Record(memory).used && !m_state.flags.inputRunning.load();
 }
 
 void MemoryCommands::SaveToMemory(int memory) {

@@ -1,7 +1,7 @@
 #include "ProjectSerializer.h"
 
 #include "ArchiveFields.h"
-#include "app/state/AppState.h"
+#include "state/AppState.h"
 
 #include <algorithm>
 #include <bit>
@@ -82,16 +82,16 @@ void ProjectSerializer::SerializeSections(Archive& ar, const ProjectLoadHooks& h
 
     m_section = ProjectSection::ApplicationState;
     if (ar.IsStoring()) {
-        m_state.generatorBarShown = true;
-        m_state.scopeBarShown = true;
+        m_state.display.generatorBarShown = true;
+        m_state.display.scopeBarShown = true;
         m_state.carryOver.micCalibrationLoaded = false;
         m_state.carryOver.houseCurveLoaded = false;
     }
     SerializeApplicationState(ar);
     if (ar.IsLoading()) {
-        m_state.mode = AnalyzerMode::ImpedanceLegacy;
-        m_state.generatorBarShown = true;
-        m_state.scopeBarShown = true;
+        m_state.flags.mode = AnalyzerMode::ImpedanceLegacy;
+        m_state.display.generatorBarShown = true;
+        m_state.display.scopeBarShown = true;
         m_state.carryOver.micCalibrationLoaded = false;
         m_state.carryOver.houseCurveLoaded = false;
         CDocZ& workbench = m_document.Workbench();
@@ -153,10 +153,10 @@ void ProjectSerializer::SerializeRecord(Archive& ar, CDocZ& r) {
         }
         return;
     }
-    int fftLength = m_state.impedanceFftLength;
+    int fftLength = m_state.stream.impedanceFftLength;
     Int(ar, fftLength);
     if (ar.IsLoading()) {
-        ApplyFftLength(fftLength, m_state.impedanceFftLength);
+        ApplyFftLength(fftLength, m_state.stream.impedanceFftLength);
     }
     ar.Double(r.plotIndexOffset);
     ar.Double(r.plotIndexSlope);
@@ -299,17 +299,17 @@ void ProjectSerializer::SerializeApplicationState(Archive& ar) {
     AppState& st = m_state;
     AnalyzerCarryOver& carry = st.carryOver;
     SerializeTrace(ar);
-    Int(ar, st.inputRate);
-    Int(ar, st.outputRate);
+    Int(ar, st.stream.inputRate);
+    Int(ar, st.stream.outputRate);
     Dropped(ar, carry.plotDisplaySelector);
-    ar.Flag(st.memoryBarShown);
-    ar.Flag(st.notesBarShown);
-    ar.Flag(st.printInColor);
-    Dropped(ar, st.displayBoldLines ? 1 : 0);
-    ar.Flag(st.printBoldLines);
-    ar.Flag(st.printMeters);
+    ar.Flag(st.display.memoryBarShown);
+    ar.Flag(st.display.notesBarShown);
+    ar.Flag(st.display.printInColor);
+    Dropped(ar, st.display.displayBoldLines ? 1 : 0);
+    ar.Flag(st.display.printBoldLines);
+    ar.Flag(st.display.printMeters);
     Int(ar, carry.rtaBandsPerOctave);
-    ar.Flag(st.barMode);
+    ar.Flag(st.display.barMode);
     Int(ar, carry.rtaGridInFront);
     Int(ar, carry.peakHold);
     Int(ar, carry.speedTradeOff);
@@ -318,8 +318,8 @@ void ProjectSerializer::SerializeApplicationState(Archive& ar) {
                        &carry.fftWindow2, &carry.computerSpeedClass}) {
         Int(ar, *value);
     }
-    DroppedDouble(ar, st.zMinFrequency);
-    DroppedDouble(ar, st.zMaxFrequency);
+    DroppedDouble(ar, st.display.zMinFrequency);
+    DroppedDouble(ar, st.display.zMaxFrequency);
     ar.Double(carry.levelLowLimit);
     ar.Double(carry.levelHighLimit);
     m_storedMode = static_cast<int>(st.Mode());
@@ -327,20 +327,22 @@ void ProjectSerializer::SerializeApplicationState(Archive& ar) {
     Int(ar, carry.averages);
     ar.Flag(carry.rtaBarShown);
     Int(ar, carry.fftGridInFront);
-    AtomicInt(ar, st.scopeChannel);
-    ar.Flag(st.scopeBarShown);
-    ar.Double(st.scopeTimePerDivision);
-    ar.Double(st.scopeVoltsPerDivision);
+    AtomicInt(ar, st.scope.scopeChannel);
+    ar.Flag(st.display.scopeBarShown);
+    ar.Double(st.scope.scopeTimePerDivision);
+    ar.Double(st.scope.scopeVoltsPerDivision);
     for (bool* flag :
-         {&st.scopeTriggerLeft, &st.scopeShowScales, &st.scopeGridInFront, &st.meterShowMv,
-          &st.meterShowDb, &st.meterShowCrestMv, &st.meterShowCrestDb, &st.generatorBarShown}) {
+         {&st.scope.scopeTriggerLeft, &st.scope.scopeShowScales, &st.scope.scopeGridInFront,
+          &st.scope.meterShowMv, &st.scope.meterShowDb, &st.scope.meterShowCrestMv,
+          &st.scope.meterShowCrestDb, &st.display.generatorBarShown}) {
         ar.Flag(*flag);
     }
-    ar.Double(st.generatorFrequency);
-    ar.Double(st.generatorLevelDbu);
-    AtomicInt(ar, st.waveform);
-    Int(ar, st.sweepLength);
-    for (const int value : {st.windowX, st.windowY, st.windowHeight, st.windowWidth}) {
+    ar.Double(st.generator.generatorFrequency);
+    ar.Double(st.generator.generatorLevelDbu);
+    AtomicInt(ar, st.generator.waveform);
+    Int(ar, st.generator.sweepLength);
+    for (const int value : {st.display.windowX, st.display.windowY, st.display.windowHeight,
+                            st.display.windowWidth}) {
         Dropped(ar, value);
     }
     ar.Flag(carry.micCalibrationLoaded);

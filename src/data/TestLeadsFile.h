@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/state/TestLeadCorrection.h"
 #include "platform/Archive.h"
+#include "state/TestLeadCorrection.h"
 
 namespace kivo {
 

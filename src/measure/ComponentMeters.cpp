@@ -4,12 +4,12 @@
 #include "ImpedanceSweep.h"
 #include "MeasureTexts.h"
 #include "MeterReadings.h"
-#include "app/state/AppState.h"
-#include "app/state/CommandIds.h"
-#include "app/state/RoundSignificant.h"
 #include "data/CAppDoc.h"
 #include "platform/CommandTable.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/CommandIds.h"
+#include "state/RoundSignificant.h"
 
 namespace kivo {
 
@@ -93,7 +93,7 @@ MeterDialog& ComponentMeters::Dialog(MeterKind kind) {
 
 bool ComponentMeters::ProcedureRunning() const {
     const AppState& st = m_context.state;
-    return st.procedureBusy.load() || st.pending.freeAir || st.pending.vas;
+    return st.flags.procedureBusy.load() || st.pending.freeAir || st.pending.vas;
 }
 
 void ComponentMeters::ResetWorkbench() {
@@ -133,7 +133,8 @@ void ComponentMeters::Completed(MeterDialog& dialog, std::string description) {
 }
 
 void ComponentMeters::EvaluateResistor() {
-    const double ohms = ReadResistor(m_context.document.Workbench(), m_context.state.displayDigits);
+    const double ohms =
+        ReadResistor(m_context.document.Workbench(), m_context.state.display.displayDigits);
     m_resistor.SetValue(CMeasure_R::kValue, ResistorField(ohms));
     Completed(m_resistor, ResistorDescription(ohms));
     m_context.state.pending.resistor = false;
@@ -141,7 +142,7 @@ void ComponentMeters::EvaluateResistor() {
 
 void ComponentMeters::EvaluateInductor() {
     AppState& st = m_context.state;
-    const double re = m_freeAir.MeasureRe(st.alternativeReEstimate);
+    const double re = m_freeAir.MeasureRe(st.measurement.alternativeReEstimate);
     const InductorReading reading = ReadInductor(m_context.document.Workbench());
     st.pending.inductor = false;
     if (reading.reported == 0) {
@@ -149,15 +150,15 @@ void ComponentMeters::EvaluateInductor() {
         m_context.ui.ShowMessage(text::NotAnInductor);
         return;
     }
-    const double millihenries = RoundForDisplay(reading.reported, st.displayDigits);
+    const double millihenries = RoundForDisplay(reading.reported, st.display.displayDigits);
     m_inductor.SetValue(CMeasure_L::kValue, InductorField(millihenries));
     m_inductor.SetValue(CMeasure_L::kResistance,
-                        InductorResistanceField(RoundForDisplay(re, st.displayDigits)));
+                        InductorResistanceField(RoundForDisplay(re, st.display.displayDigits)));
     Completed(m_inductor, InductorDescription(millihenries, re));
 }
 
 void ComponentMeters::EvaluateCapacitor() {
-    const int digits = m_context.state.displayDigits;
+    const int digits = m_context.state.display.displayDigits;
     const CapacitorReading reading = ReadCapacitor(m_context.document.Workbench(), digits);
     m_capacitor.SetValue(CMeasure_C::kValue, CapacitorField(reading.reported));
     for (int column = 0; column < 3; ++column) {

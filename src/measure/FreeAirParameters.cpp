@@ -3,13 +3,13 @@
 #include "ImpedanceSweep.h"
 #include "MeasureTexts.h"
 #include "PlotRanging.h"
-#include "app/state/AppState.h"
-#include "app/state/AppTexts.h"
-#include "app/state/CommandIds.h"
-#include "app/state/RoundSignificant.h"
 #include "data/CAppDoc.h"
 #include "platform/CommandTable.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/AppTexts.h"
+#include "state/CommandIds.h"
+#include "state/RoundSignificant.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +46,7 @@ void FreeAirParameters::Register(CommandTable& commands) {
 
 void FreeAirParameters::Measure() {
     AppState& st = m_context.state;
-    if (st.procedureBusy.load() || st.largeSignal.symmetryInProgress) {
+    if (st.flags.procedureBusy.load() || st.largeSignal.symmetryInProgress) {
         return;
     }
     const WaitCursor wait(m_context.ui);
@@ -54,8 +54,8 @@ void FreeAirParameters::Measure() {
     st.pending.vas = false;
     m_context.document.Workbench().Description().clear();
     m_context.ui.SetStatusText(text::TestInProgress);
-    m_context.document.transformLength = st.impedanceFftLength;
-    const bool skipPrompt = st.skipConnectDialog || st.pending.testLeadsCalibration ||
+    m_context.document.transformLength = st.stream.impedanceFftLength;
+    const bool skipPrompt = st.measurement.skipConnectDialog || st.pending.testLeadsCalibration ||
                             st.pending.impedanceCalibrationInProgress ||
                             st.pending.rubAndBuzzReference || st.pending.rubAndBuzzUnit;
     if (skipPrompt || m_context.ui.Ask(text::ConnectDriver) == DialogAnswer::Ok) {
@@ -83,7 +83,7 @@ void FreeAirParameters::Finish() {
         m_rubAndBuzz();
     }
     // A procedure that went on with another sweep keeps its progress text.
-    if (!st.procedureBusy.load()) {
+    if (!st.flags.procedureBusy.load()) {
         m_context.ui.SetStatusText(text::Ready);
     }
 }

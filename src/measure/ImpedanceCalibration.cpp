@@ -2,13 +2,13 @@
 
 #include "FreeAirParameters.h"
 #include "MeasureTexts.h"
-#include "app/state/AppState.h"
-#include "app/state/CommandIds.h"
-#include "app/state/Levels.h"
 #include "data/CAppDoc.h"
 #include "platform/CommandTable.h"
 #include "platform/Printf.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/CommandIds.h"
+#include "state/Levels.h"
 
 namespace kivo {
 
@@ -66,32 +66,33 @@ void ImpedanceCalibration::Register(CommandTable& commands) {
 }
 
 void ImpedanceCalibration::OpenDialog() {
-    m_dialog.Prepare(m_context.state.calibrationResistorKOhms);
+    m_dialog.Prepare(m_context.state.calibration.calibrationResistorKOhms);
     m_context.ui.OpenDialog(m_dialog);
 }
 
 void ImpedanceCalibration::RestoreDefault() {
-    m_context.state.primaryCalibrationFactor = m_context.state.defaultPrimaryCalibrationFactor;
+    m_context.state.calibration.primaryCalibrationFactor =
+        m_context.state.calibration.defaultPrimaryCalibrationFactor;
 }
 
 void ImpedanceCalibration::Start(double resistorKOhms) {
     AppState& st = m_context.state;
-    if (st.procedureBusy.load()) {
+    if (st.flags.procedureBusy.load()) {
         return;
     }
-    st.calibrationResistorKOhms = resistorKOhms;
+    st.calibration.calibrationResistorKOhms = resistorKOhms;
     m_running = true;
     m_evaluated = false;
-    m_savedSweepLevel = st.sweepLevelDbu;
-    SetSweepLevel(st, st.calibrationSweepLevelDbu);
+    m_savedSweepLevel = st.generator.sweepLevelDbu;
+    SetSweepLevel(st, st.generator.calibrationSweepLevelDbu);
     PendingMeasurements& p = st.pending;
     p.impedanceCalibrationInProgress = true;
     p.impedanceCalibrationSweep = true;
     p.impedanceCalibrationEvaluated = false;
     p.impedanceCalibrationSecondPass = false;
     p.impedanceCalibrationFinished = false;
-    st.previousPrimaryCalibrationFactor = st.primaryCalibrationFactor;
-    st.primaryCalibrationFactor = st.defaultPrimaryCalibrationFactor;
+    st.calibration.previousPrimaryCalibrationFactor = st.calibration.primaryCalibrationFactor;
+    st.calibration.primaryCalibrationFactor = st.calibration.defaultPrimaryCalibrationFactor;
     m_freeAir.Measure();
 }
 
@@ -101,7 +102,8 @@ void ImpedanceCalibration::Complete(double measuredOhms) {
     PendingMeasurements& p = st.pending;
     DriverParameters& workbench = m_context.document.Workbench().Parameters();
     if (p.impedanceCalibrationSweep) {
-        st.primaryCalibrationFactor = st.calibrationResistorKOhms * 1000 / measuredOhms;
+        st.calibration.primaryCalibrationFactor =
+            st.calibration.calibrationResistorKOhms * 1000 / measuredOhms;
         const bool accepted = KeepFactorInRange();
         p.impedanceCalibrationFinished = !accepted;
         p.impedanceCalibrationSweep = false;
@@ -109,7 +111,7 @@ void ImpedanceCalibration::Complete(double measuredOhms) {
         m_evaluated = true;
         workbench.Fs = 0.0;
         m_context.ui.RequestBarRefresh(DialogBar::Parameters);
-        if (accepted && st.verifyAfterCalibration) {
+        if (accepted && st.calibration.verifyAfterCalibration) {
             // The resistor once more, now measured with the new factor.
             p.impedanceCalibrationSecondPass = true;
             p.freeAir = true;
@@ -126,12 +128,12 @@ void ImpedanceCalibration::Complete(double measuredOhms) {
 
 bool ImpedanceCalibration::KeepFactorInRange() {
     AppState& st = m_context.state;
-    const double factor = st.primaryCalibrationFactor;
+    const double factor = st.calibration.primaryCalibrationFactor;
     if (factor >= kMinimumFactor && factor <= kMaximumFactor) {
         return true;
     }
     m_context.ui.ShowMessage(text::CalibrationOutOfRange);
-    st.primaryCalibrationFactor = st.previousPrimaryCalibrationFactor;
+    st.calibration.primaryCalibrationFactor = st.calibration.previousPrimaryCalibrationFactor;
     return false;
 }
 
@@ -142,7 +144,7 @@ void ImpedanceCalibration::Abandon() {
     AppState& st = m_context.state;
     if (!m_evaluated) {
         // The run set the default factor for its raw sweep; the old one is still valid.
-        st.primaryCalibrationFactor = st.previousPrimaryCalibrationFactor;
+        st.calibration.primaryCalibrationFactor = st.calibration.previousPrimaryCalibrationFactor;
     }
     Finish();
 }

@@ -3,15 +3,15 @@
 #include "AcquisitionTime.h"
 #include "MeasureTexts.h"
 #include "PlotRanging.h"
-#include "app/state/AppState.h"
-#include "app/state/AppTexts.h"
-#include "app/state/CommandIds.h"
-#include "app/state/TestLeadCorrection.h"
-#include "app/state/ViewState.h"
 #include "audio/AudioEngine.h"
 #include "data/CAppDoc.h"
 #include "platform/CommandTable.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/AppTexts.h"
+#include "state/CommandIds.h"
+#include "state/TestLeadCorrection.h"
+#include "state/ViewState.h"
 
 #include <cmath>
 
@@ -22,26 +22,26 @@ constexpr double kSweepDrive = 6.04;
 
 ImpedanceSettings ImpedanceSettingsFrom(const AppState& st) {
     ImpedanceSettings s;
-    s.fftLength = static_cast<std::size_t>(st.impedanceFftLength);
-    s.sweepLength = static_cast<std::size_t>(st.impedanceSweepLength);
-    s.captureGain = st.captureGain;
-    s.channelATrim = st.nullTrimFactor.load();
-    s.referenceResistance = st.currentSenseResistance;
-    s.seriesResistanceA = st.seriesResistanceA;
-    s.seriesResistanceB = st.seriesResistanceB;
-    s.calibrationFactor = st.primaryCalibrationFactor;
+    s.fftLength = static_cast<std::size_t>(st.stream.impedanceFftLength);
+    s.sweepLength = static_cast<std::size_t>(st.stream.impedanceSweepLength);
+    s.captureGain = st.measurement.captureGain;
+    s.channelATrim = st.calibration.nullTrimFactor.load();
+    s.referenceResistance = st.measurement.currentSenseResistance;
+    s.seriesResistanceA = st.measurement.seriesResistanceA;
+    s.seriesResistanceB = st.measurement.seriesResistanceB;
+    s.calibrationFactor = st.calibration.primaryCalibrationFactor;
     // A calibration measures the raw impedance.
     s.applyCalibration = !st.pending.impedanceCalibrationSweep;
     s.captureTestLeads = st.pending.testLeadsCalibration;
-    s.correctTestLeads = st.testLeadsFileExists;
-    s.smoothing = st.smoothingOn;
-    s.topBandSmoothing = st.topBandSmoothingOn;
-    s.topBandDivisor = st.topBandStartDivisor;
-    s.topBandWidth = st.topBandSmoothingWidth;
-    s.spikeRemoval = st.spikeRemovalOn;
-    s.spikeDistance = static_cast<std::size_t>(std::max(st.spikeNeighbourDistance, 1));
-    s.spikeRatio = st.spikeRatio;
-    s.smoothingWidth = st.smoothingWidth;
+    s.correctTestLeads = st.calibration.testLeadsFileExists;
+    s.smoothing = st.measurement.smoothingOn;
+    s.topBandSmoothing = st.measurement.topBandSmoothingOn;
+    s.topBandDivisor = st.measurement.topBandStartDivisor;
+    s.topBandWidth = st.measurement.topBandSmoothingWidth;
+    s.spikeRemoval = st.measurement.spikeRemovalOn;
+    s.spikeDistance = static_cast<std::size_t>(std::max(st.measurement.spikeNeighbourDistance, 1));
+    s.spikeRatio = st.measurement.spikeRatio;
+    s.smoothingWidth = st.measurement.smoothingWidth;
     return s;
 }
 
@@ -51,7 +51,7 @@ void ImpedanceSweep::Register(CommandTable& commands) {
 
 void ImpedanceSweep::Start() {
     AppState& st = m_context.state;
-    if (st.procedureBusy.load() || st.largeSignal.symmetryInProgress) {
+    if (st.flags.procedureBusy.load() || st.largeSignal.symmetryInProgress) {
         return;
     }
     const WaitCursor wait(m_context.ui);
@@ -61,17 +61,17 @@ void ImpedanceSweep::Start() {
         m_context.ui.SetStatusText(text::SweepInProgress);
     }
     CAppDoc& doc = m_context.document;
-    doc.transformLength = st.impedanceFftLength;
-    doc.binWidth = static_cast<double>(st.inputRate) / st.impedanceFftLength;
-    doc.inputRate = st.inputRate;
-    if (m_context.engine.IsOutputStreamActive() || st.generatorOn.load()) {
+    doc.transformLength = st.stream.impedanceFftLength;
+    doc.binWidth = static_cast<double>(st.stream.inputRate) / st.stream.impedanceFftLength;
+    doc.inputRate = st.stream.inputRate;
+    if (m_context.engine.IsOutputStreamActive() || st.flags.generatorOn.load()) {
         m_context.instrument.StopGenerator();
         m_context.ui.RequestBarRefresh(DialogBar::Generator);
     }
     m_context.instrument.EnterImpedanceAnalyzerMode();
     double drive = kSweepDrive;
     if (st.pending.rubAndBuzzUnit) {
-        drive *= std::pow(10.0, st.rnbTestLevel / 20.0);
+        drive *= std::pow(10.0, st.measurement.rnbTestLevel / 20.0);
     }
     m_context.engine.Generator().SetSweepDrive(drive);
     m_context.instrument.StartSweepAcquisition();
@@ -93,9 +93,10 @@ void ImpedanceSweep::Finish() {
         const WaitCursor wait(m_context.ui);
         m_context.ui.RequestBarRefresh(DialogBar::Generator);
 
-        workbench.pointCount = st.impedanceFftLength;
-        workbench.content.sampleRate = st.inputRate;
-        workbench.binWidth = static_cast<double>(st.inputRate) / st.impedanceFftLength;
+        workbench.pointCount = st.stream.impedanceFftLength;
+        workbench.content.sampleRate = st.stream.inputRate;
+        workbench.binWidth =
+            static_cast<double>(st.stream.inputRate) / st.stream.impedanceFftLength;
         const ImpedanceSettings settings = ImpedanceSettingsFrom(st);
         InputCapture& capture = m_context.engine.Capture();
         TestLeadCorrection& leads = m_context.leads;
@@ -116,9 +117,10 @@ void ImpedanceSweep::Finish() {
         m_context.view.showsRecordedSweep = true;
         m_context.view.fullRedraw = true;
 
-        st.procedureBusy = false;
-        st.sweepInProgress = false;
-        m_context.ui.RequestBarRefresh(st.logImpedanceScale ? DialogBar::ZLog : DialogBar::ZLin);
+        st.flags.procedureBusy = false;
+        st.flags.sweepInProgress = false;
+        m_context.ui.RequestBarRefresh(st.display.logImpedanceScale ? DialogBar::ZLog
+                                                                    : DialogBar::ZLin);
         if (!st.pending.freeAir) {
             m_context.ui.RequestBarRefresh(DialogBar::Parameters);
             m_context.ui.SetStatusText(text::Ready);

@@ -1,8 +1,8 @@
 #include "MeterReadings.h"
 
-#include "app/state/RoundSignificant.h"
 #include "data/CDocZ.h"
 #include "platform/Printf.h"
+#include "state/RoundSignificant.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
 #include "NullCalibration.h"
 
 #include "MeasureTexts.h"
-#include "app/state/AppState.h"
-#include "app/state/CommandIds.h"
-#include "app/state/Levels.h"
 #include "audio/AudioEngine.h"
 #include "data/CAppDoc.h"
 #include "platform/CommandTable.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/CommandIds.h"
+#include "state/Levels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,24 +48,24 @@ void NullCalibration::Register(CommandTable& commands) {
 }
 
 bool NullCalibration::IsRunning() const {
-    return m_context.state.nullCalibrationRunning;
+    return m_context.state.flags.nullCalibrationRunning;
 }
 
 void NullCalibration::Start() {
     AppState& st = m_context.state;
-    if (st.procedureBusy.load() || st.nullCalibrationRunning) {
+    if (st.flags.procedureBusy.load() || st.flags.nullCalibrationRunning) {
         return;
     }
     if (m_context.ui.ShowMessage(text::NullCaution, MessageButtons::OkCancel, MessageIcon::Warning,
                                  DialogAnswer::Cancel) != DialogAnswer::Ok) {
         return;
     }
-    m_saved = SavedSettings{st.waveform.load(),       st.generatorFrequency,
-                            st.generatorLevelDbu,     st.Mode(),
-                            st.scopeChannel.load(),   st.scopeTimePerDivision,
-                            st.scopeVoltsPerDivision, st.framesPerBuffer.load()};
+    m_saved = SavedSettings{st.generator.waveform.load(),   st.generator.generatorFrequency,
+                            st.generator.generatorLevelDbu, st.Mode(),
+                            st.scope.scopeChannel.load(),   st.scope.scopeTimePerDivision,
+                            st.scope.scopeVoltsPerDivision, st.stream.framesPerBuffer};
 
-    st.nullTrimFactor = 1.0;
+    st.calibration.nullTrimFactor = 1.0;
     m_trial = 0;
     m_trials.fill(1.0);
     m_trials[0] = m_trials[1] = 0.96;
@@ -81,21 +81,22 @@ void NullCalibration::Start() {
     m_sum = 0.0;
     m_count = 0;
     m_context.document.Workbench().Description().clear();
-    st.scopeChannel = kTrimmedDifference;
+    st.scope.scopeChannel = kTrimmedDifference;
     m_context.commands.Execute(cmd::ModeOscilloscope);
-    st.nullCalibrationRunning = true;
+    st.flags.nullCalibrationRunning = true;
 
-    st.waveform = 1;
-    st.generatorFrequency = kNullFrequency;
-    st.generatorLevelDbu = kNullLevelDbu;
-    st.generatorAmplitude = DbuToFullScale(kNullLevelDbu, st.outputCalibration);
-    st.scopeTimePerDivision = kNullTimePerDivision;
-    st.scopeVoltsPerDivision = kCoarseVoltsPerDivision;
+    st.generator.waveform = 1;
+    st.generator.generatorFrequency = kNullFrequency;
+    st.generator.generatorLevelDbu = kNullLevelDbu;
+    st.generator.generatorAmplitude =
+        DbuToFullScale(kNullLevelDbu, st.calibration.outputCalibration);
+    st.scope.scopeTimePerDivision = kNullTimePerDivision;
+    st.scope.scopeVoltsPerDivision = kCoarseVoltsPerDivision;
     for (const DialogBar bar : {DialogBar::Generator, DialogBar::Oscilloscope}) {
         m_context.ui.RequestBarRefresh(bar);
     }
     m_context.ui.RequestRepaint(true);
-    if (st.inputRunning.load()) {
+    if (st.flags.inputRunning.load()) {
         m_context.commands.Execute(cmd::GeneratorToggle);
     }
     m_context.commands.Execute(cmd::GeneratorToggle);
@@ -103,7 +104,7 @@ void NullCalibration::Start() {
 
 void NullCalibration::Step() {
     AppState& st = m_context.state;
-    if (!st.nullCalibrationRunning) {
+    if (!st.flags.nullCalibrationRunning) {
         return;
     }
     if (m_context.ui.IsEscapeDown()) {
@@ -115,7 +116,7 @@ void NullCalibration::Step() {
         m_trials[static_cast<std::size_t>(m_trial)] =
             m_trials[static_cast<std::size_t>(m_trial - 1)] + m_step;
     }
-    st.nullTrimFactor = m_trials[static_cast<std::size_t>(m_trial)];
+    st.calibration.nullTrimFactor = m_trials[static_cast<std::size_t>(m_trial)];
     double residual = 0.0;
     if (AccumulateBlock(residual) && residual > 0) {
         OnResidual(residual);
@@ -123,16 +124,19 @@ void NullCalibration::Step() {
     if (m_trial >= m_end) {
         End(2 * kWorkLength);
         m_context.ui.ShowMessage(text::NullComplete);
-        st.meterShowMv = false;
+        st.scope.meterShowMv = false;
         m_context.ui.RequestRepaint(true);
     }
 }
 
 bool NullCalibration::AccumulateBlock(double& residual) {
     AppState& st = m_context.state;
-    const double* c = m_context.engine.Capture().CaptureA();
-    const std::size_t n = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(st.framesPerBuffer.load(), 2)), 2 * (kWorkLength - 1));
+    // The newest block, taken from the input queue on this thread: the capture no longer
+    // writes it.
+    const InputCapture& capture = m_context.engine.Capture();
+    const double* c = capture.CaptureA();
+    const std::size_t n = std::min<std::size_t>(std::max<std::size_t>(capture.LiveBlockFrames(), 2),
+                                                2 * (kWorkLength - 1));
     const std::size_t half = n / 2;
     for (std::size_t j = 0; j < half; ++j) {
         m_decimated[j] = c[2 * j + 1];
@@ -148,7 +152,8 @@ bool NullCalibration::AccumulateBlock(double& residual) {
     if (m_count < m_blockSize) {
         return false;
     }
-    residual = std::sqrt(m_sum / static_cast<double>(m_count)) * st.inputCalibrationFactor;
+    residual =
+        std::sqrt(m_sum / static_cast<double>(m_count)) * st.calibration.inputCalibrationFactor;
     m_sum = 0.0;
     m_count = 1;
     return true;
@@ -169,9 +174,9 @@ void NullCalibration::OnResidual(double residual) {
     }
     if (u > 5 && u < m_end - 6 && RoseThreeTimes()) {
         // The minimum has been passed.
-        st.nullTrimFactor = m_trials[static_cast<std::size_t>(m_best)];
+        st.calibration.nullTrimFactor = m_trials[static_cast<std::size_t>(m_best)];
         if (!m_fine) {
-            st.scopeVoltsPerDivision = kFineVoltsPerDivision;
+            st.scope.scopeVoltsPerDivision = kFineVoltsPerDivision;
             m_context.ui.RequestBarRefresh(DialogBar::Oscilloscope);
             m_blockSize *= 2;
             m_step = kFineStep;
@@ -179,7 +184,7 @@ void NullCalibration::OnResidual(double residual) {
             std::fill(m_residuals.begin(), m_residuals.begin() + std::max(m_best - 2, 0), kUntried);
             m_fine = true;
         } else {
-            st.nullCalibrationRunning = false;
+            st.flags.nullCalibrationRunning = false;
             m_trial = m_end;
         }
         m_context.ui.RequestRepaint(true);
@@ -189,19 +194,20 @@ void NullCalibration::OnResidual(double residual) {
 
 void NullCalibration::End(std::size_t ringEntriesToClear) {
     AppState& st = m_context.state;
-    st.nullCalibrationRunning = false;
-    st.nullTrimFactor = m_trials[static_cast<std::size_t>(m_best)];
+    st.flags.nullCalibrationRunning = false;
+    st.calibration.nullTrimFactor = m_trials[static_cast<std::size_t>(m_best)];
     SwitchGeneratorOff();
 
-    st.waveform = m_saved.waveform;
-    st.generatorFrequency = m_saved.frequency;
-    st.generatorLevelDbu = m_saved.levelDbu;
-    st.generatorAmplitude = DbuToFullScale(m_saved.levelDbu, st.outputCalibration);
-    st.scopeChannel = m_saved.scopeChannel;
-    st.scopeTimePerDivision = m_saved.scopeTimePerDivision;
-    st.scopeVoltsPerDivision = m_saved.scopeVoltsPerDivision;
+    st.generator.waveform = m_saved.waveform;
+    st.generator.generatorFrequency = m_saved.frequency;
+    st.generator.generatorLevelDbu = m_saved.levelDbu;
+    st.generator.generatorAmplitude =
+        DbuToFullScale(m_saved.levelDbu, st.calibration.outputCalibration);
+    st.scope.scopeChannel = m_saved.scopeChannel;
+    st.scope.scopeTimePerDivision = m_saved.scopeTimePerDivision;
+    st.scope.scopeVoltsPerDivision = m_saved.scopeVoltsPerDivision;
     m_context.commands.Execute(ModeCommand(m_saved.mode));
-    st.framesPerBuffer = m_saved.framesPerBuffer;
+    st.stream.framesPerBuffer = m_saved.framesPerBuffer;
     double* ring = m_context.engine.Capture().ScopeRing();
     std::fill(ring, ring + std::min(ringEntriesToClear, InputCapture::kRingCapacity), 0.0);
 
@@ -216,10 +222,10 @@ void NullCalibration::SwitchGeneratorOff() {
     if (m_context.engine.IsOutputStreamActive()) {
         m_context.commands.Execute(cmd::GeneratorToggle);
     }
-    st.inputRunning = false;
-    if (st.generatorOn.load()) {
+    st.flags.inputRunning = false;
+    if (st.flags.generatorOn.load()) {
         m_context.instrument.StopGenerator();
-        st.generatorOn = false;
+        st.flags.generatorOn = false;
         m_context.ui.RequestBarRefresh(DialogBar::Generator);
     }
 }

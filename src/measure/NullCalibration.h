@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MeasurementContext.h"
-#include "app/state/AnalyzerMode.h"
+#include "state/AnalyzerMode.h"
 
 #include <array>
 #include <vector>

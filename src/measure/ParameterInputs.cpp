@@ -1,8 +1,8 @@
 #include "ParameterInputs.h"
 
 #include "VasCalculations.h"
-#include "app/state/AppState.h"
 #include "data/CDocZ.h"
+#include "state/AppState.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@ namespace kivo::inputs {
 namespace {
 
 void SelectMethod(CDocZ& workbench, AppState& state, int method) {
-    state.vasMethod = method;
+    state.measurement.vasMethod = method;
     workbench.content.vasMethod = method;
 }
 
@@ -38,7 +38,7 @@ void SetAddedMass(CDocZ& workbench, AppState& state, double grams) {
 
 void SetSpecifiedSpl(CDocZ& workbench, AppState& state, double decibels) {
     DriverParameters& p = workbench.Parameters();
-    (state.spl2V83Mode ? p.SPL2V83 : p.SPL) = decibels;
+    (state.display.spl2V83Mode ? p.SPL2V83 : p.SPL) = decibels;
     workbench.content.specifiedSpl = decibels;
     SelectMethod(workbench, state, 3);
 }

@@ -1,8 +1,8 @@
 #include "PlotRanging.h"
 
-#include "app/state/AppState.h"
 #include "data/CDocZ.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
 
 #include <algorithm>
 #include <array>
@@ -31,11 +31,11 @@ constexpr std::array<double, 10> kHighFrequencies = {20000, 10000, 5000, 2000, 1
 } // namespace
 
 void AutoRangeImpedancePlot(AppState& state, const CDocZ& workbench, UiHost& ui) {
-    if (!state.autoRanging || state.pending.vas || state.pending.rubAndBuzzUnit) {
+    if (!state.display.autoRanging || state.pending.vas || state.pending.rubAndBuzzUnit) {
         return;
     }
-    const auto first = static_cast<std::size_t>(220500 / std::max(state.inputRate, 1)) + 1;
-    const auto end = static_cast<std::size_t>(0.375 * state.impedanceFftLength);
+    const auto first = static_cast<std::size_t>(220500 / std::max(state.stream.inputRate, 1)) + 1;
+    const auto end = static_cast<std::size_t>(0.375 * state.stream.impedanceFftLength);
     double zmax = 0.0;
     double zmin = 1e300;
     for (std::size_t k = first; k < end; ++k) {
@@ -49,7 +49,7 @@ void AutoRangeImpedancePlot(AppState& state, const CDocZ& workbench, UiHost& ui)
     while (linear < kLinearThresholds.size() && zmax >= kLinearThresholds[linear]) {
         ++linear;
     }
-    state.maxZLin =
+    state.display.maxZLin =
         kLinearLimits[linear == 0 ? 0 : std::min(linear + shift, kLinearLimits.size() - 1)];
 
     double upper = 2;
@@ -66,37 +66,37 @@ void AutoRangeImpedancePlot(AppState& state, const CDocZ& workbench, UiHost& ui)
             break;
         }
     }
-    state.maxZLog = upper;
-    state.minZLog = lower;
+    state.display.maxZLog = upper;
+    state.display.minZLog = lower;
     ui.RequestBarRefresh(DialogBar::ZLin);
     ui.RequestBarRefresh(DialogBar::ZLog);
 }
 
 void FitPlotFrequencyRange(AppState& state, double fs, UiHost& ui) {
-    state.zMaxFrequency = std::clamp(state.zMaxFrequency, 10.0, 20000.0);
-    state.zMinFrequency = std::clamp(state.zMinFrequency, 1.0, 10000.0);
-    if (!state.autoRanging || fs <= 0) {
+    state.display.zMaxFrequency = std::clamp(state.display.zMaxFrequency, 10.0, 20000.0);
+    state.display.zMinFrequency = std::clamp(state.display.zMinFrequency, 1.0, 10000.0);
+    if (!state.display.autoRanging || fs <= 0) {
         return;
     }
-    if (state.zMinFrequency > fs) {
+    if (state.display.zMinFrequency > fs) {
         // Down the "Low Freq Limit" list until the entry is not above fs.
         for (auto it = kLowFrequencies.rbegin(); it != kLowFrequencies.rend(); ++it) {
             if (*it <= fs) {
-                state.zMinFrequency = *it;
+                state.display.zMinFrequency = *it;
                 break;
             }
         }
-        ui.RequestBarRefresh(state.logImpedanceScale ? DialogBar::ZLog : DialogBar::ZLin);
+        ui.RequestBarRefresh(state.display.logImpedanceScale ? DialogBar::ZLog : DialogBar::ZLin);
     }
-    if (fs > state.zMaxFrequency) {
+    if (fs > state.display.zMaxFrequency) {
         // Up the "Hi Freq Limit" list until the entry is not below fs.
         for (auto it = kHighFrequencies.rbegin(); it != kHighFrequencies.rend(); ++it) {
             if (*it >= fs) {
-                state.zMaxFrequency = *it;
+                state.display.zMaxFrequency = *it;
                 break;
             }
         }
-        ui.RequestBarRefresh(state.logImpedanceScale ? DialogBar::ZLog : DialogBar::ZLin);
+        ui.RequestBarRefresh(state.display.logImpedanceScale ? DialogBar::ZLog : DialogBar::ZLin);
     }
 }
 

@@ -2,12 +2,12 @@
 
 #include "FreeAirParameters.h"
 #include "MeasureTexts.h"
-#include "app/state/AppState.h"
-#include "app/state/CommandIds.h"
 #include "data/CAppDoc.h"
 #include "platform/CommandTable.h"
 #include "platform/Printf.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/CommandIds.h"
 
 #include <algorithm>
 
@@ -27,11 +27,11 @@ DialogField Static(std::string text) {
 } // namespace
 
 void CRub_and_Buzz_Setup_Dialog::Prepare(const AppState& st) {
-    m_texts[kTestLevel] = Printf("%g", st.rnbTestLevel);
-    m_texts[kFsTolerance] = Printf("%g", st.rnbFsTolerance);
-    m_texts[kZmaxTolerance] = Printf("%g", st.rnbZmaxTolerance);
-    m_texts[kContinuous] = st.rnbContinuousTesting ? "1" : "0";
-    m_texts[kSkipDialogs] = st.rnbSkipConnectDialog ? "1" : "0";
+    m_texts[kTestLevel] = Printf("%g", st.measurement.rnbTestLevel);
+    m_texts[kFsTolerance] = Printf("%g", st.measurement.rnbFsTolerance);
+    m_texts[kZmaxTolerance] = Printf("%g", st.measurement.rnbZmaxTolerance);
+    m_texts[kContinuous] = st.measurement.rnbContinuousTesting ? "1" : "0";
+    m_texts[kSkipDialogs] = st.measurement.rnbSkipConnectDialog ? "1" : "0";
 }
 
 std::vector<DialogField> CRub_and_Buzz_Setup_Dialog::Fields() const {
@@ -165,22 +165,22 @@ void RubAndBuzz::OpenSetup() {
 void RubAndBuzz::Accept(double testLevel, double fsTolerance, double zmaxTolerance, bool continuous,
                         bool skipDialogs) {
     AppState& st = m_context.state;
-    st.rnbTestLevel = std::clamp(testLevel, -50.0, 10.0);
-    st.rnbFsTolerance = std::clamp(fsTolerance, 0.5, 500.0);
-    st.rnbZmaxTolerance = std::clamp(zmaxTolerance, 0.5, 500.0);
-    st.rnbContinuousTesting = continuous;
-    st.rnbSkipConnectDialog = skipDialogs;
+    st.measurement.rnbTestLevel = std::clamp(testLevel, -50.0, 10.0);
+    st.measurement.rnbFsTolerance = std::clamp(fsTolerance, 0.5, 500.0);
+    st.measurement.rnbZmaxTolerance = std::clamp(zmaxTolerance, 0.5, 500.0);
+    st.measurement.rnbContinuousTesting = continuous;
+    st.measurement.rnbSkipConnectDialog = skipDialogs;
 }
 
 void RubAndBuzz::Initialize() {
     AppState& st = m_context.state;
-    if (st.procedureBusy.load()) {
+    if (st.flags.procedureBusy.load()) {
         return;
     }
     m_context.commands.Execute(cmd::HideAllMemories);
-    if (!st.rnbSkipConnectDialog) {
+    if (!st.measurement.rnbSkipConnectDialog) {
         const std::string_view question =
-            st.rnbContinuousTesting ? text::RnbConnectKnownGood : text::RnbConnectUnit;
+            st.measurement.rnbContinuousTesting ? text::RnbConnectKnownGood : text::RnbConnectUnit;
         if (m_context.ui.Ask(question) != DialogAnswer::Ok) {
             st.pending.rubAndBuzzReference = false;
             st.pending.rubAndBuzzUnit = false;
@@ -195,13 +195,13 @@ void RubAndBuzz::Initialize() {
 
 void RubAndBuzz::TestUnit() {
     AppState& st = m_context.state;
-    if (st.procedureBusy.load()) {
+    if (st.flags.procedureBusy.load()) {
         return;
     }
     CDocZ& workbench = m_context.document.Workbench();
     workbench.Clear();
     workbench.visible = true;
-    if (!st.rnbSkipConnectDialog && st.pending.rubAndBuzzWaiting) {
+    if (!st.measurement.rnbSkipConnectDialog && st.pending.rubAndBuzzWaiting) {
         m_context.ui.Ask(text::RnbConnectDriver); // either answer goes on
     }
     st.pending.rubAndBuzzUnit = true;
@@ -223,7 +223,7 @@ void RubAndBuzz::EvaluateReference() {
     st.pending.rubAndBuzzReference = false;
     st.pending.rubAndBuzzWaiting = false;
     const std::string_view question =
-        st.rnbContinuousTesting ? text::RnbInitializedContinuous : text::RnbInitialized;
+        st.measurement.rnbContinuousTesting ? text::RnbInitializedContinuous : text::RnbInitialized;
     if (m_context.ui.ShowMessage(question, MessageButtons::OkCancel, MessageIcon::Information,
                                  DialogAnswer::Ok) == DialogAnswer::Ok) {
         TestUnit();
@@ -239,17 +239,17 @@ void RubAndBuzz::EvaluateUnit() {
     const DriverParameters& reference = doc.Record(1).Parameters();
     const DriverParameters& unit = doc.Record(2).Parameters();
     m_last = CompareWithReference(reference.Fs, reference.Zmax, unit.Fs, unit.Zmax,
-                                  st.rnbFsTolerance, st.rnbZmaxTolerance);
+                                  st.measurement.rnbFsTolerance, st.measurement.rnbZmaxTolerance);
     RubAndBuzzResultDialog& dialog =
         m_last.passed ? static_cast<RubAndBuzzResultDialog&>(m_pass) : m_fail;
-    dialog.Prepare(m_last, st.rnbContinuousTesting);
+    dialog.Prepare(m_last, st.measurement.rnbContinuousTesting);
     doc.Workbench().Description() +=
         Printf(m_last.passed ? "The Driver PASSED the rub and buzz test.\r\nThe error in F(s) was "
                                "%3.3g %%\r\nThe error in Z(max) was %3.3g %%\r\n"
                              : "The Driver FAILED the rub and buzz test.\r\nThe error in F(s) was "
                                "%3.3g %%\r\nThe error in Z(max) was %3.3g %%\r\n",
                m_last.fsErrorPercent, m_last.zmaxErrorPercent);
-    if (st.rnbContinuousTesting) {
+    if (st.measurement.rnbContinuousTesting) {
         st.pending.rubAndBuzzWaiting = false;
     }
     m_context.ui.OpenDialog(dialog);
@@ -257,7 +257,7 @@ void RubAndBuzz::EvaluateUnit() {
 
 void RubAndBuzz::ResultClosed(bool ok) {
     AppState& st = m_context.state;
-    if (st.rnbContinuousTesting && ok) {
+    if (st.measurement.rnbContinuousTesting && ok) {
         st.pending.rubAndBuzzUnit = false; // the next unit sets it again
         TestUnit();
         return;

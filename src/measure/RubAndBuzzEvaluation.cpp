@@ -1,6 +1,6 @@
 #include "RubAndBuzzEvaluation.h"
 
-#include "app/state/RoundSignificant.h"
+#include "state/RoundSignificant.h"
 
 #include <cmath>
 

@@ -2,14 +2,14 @@
 
 #include "ImpedanceSweep.h"
 #include "MeasureTexts.h"
-#include "app/state/AppState.h"
-#include "app/state/AppTexts.h"
-#include "app/state/CommandIds.h"
-#include "app/state/Levels.h"
 #include "audio/AudioEngine.h"
 #include "data/CAppDoc.h"
 #include "platform/CommandTable.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/AppTexts.h"
+#include "state/CommandIds.h"
+#include "state/Levels.h"
 
 namespace kivo {
 
@@ -19,7 +19,7 @@ void TestLeadsCalibration::Register(CommandTable& commands) {
 
 void TestLeadsCalibration::Start() {
     AppState& st = m_context.state;
-    if (st.procedureBusy.load()) {
+    if (st.flags.procedureBusy.load()) {
         return;
     }
     if (m_context.ui.Ask(text::ShortTheLeads) != DialogAnswer::Ok) {
@@ -28,14 +28,14 @@ void TestLeadsCalibration::Start() {
     m_running = true;
     m_previous = m_context.leads;
     m_context.leads.Zero();
-    m_savedSweepLevel = st.sweepLevelDbu;
+    m_savedSweepLevel = st.generator.sweepLevelDbu;
     SetSweepLevel(st, 0.0);
     m_context.ui.RequestBarRefresh(DialogBar::Generator);
     st.pending.testLeadsCalibration = true;
     CDocZ& workbench = m_context.document.Workbench();
-    st.previousTestLeadResistance = workbench.content.testLeadResistance;
-    st.testLeadResistance = st.defaultTestLeadResistance;
-    workbench.content.testLeadResistance = st.defaultTestLeadResistance;
+    st.calibration.previousTestLeadResistance = workbench.content.testLeadResistance;
+    st.calibration.testLeadResistance = st.calibration.defaultTestLeadResistance;
+    workbench.content.testLeadResistance = st.calibration.defaultTestLeadResistance;
     m_sweep.Start();
 }
 
@@ -46,8 +46,8 @@ void TestLeadsCalibration::Abandon() {
     m_running = false;
     AppState& st = m_context.state;
     m_context.leads = m_previous;
-    st.testLeadResistance = st.previousTestLeadResistance;
-    m_context.document.Workbench().content.testLeadResistance = st.testLeadResistance;
+    st.calibration.testLeadResistance = st.calibration.previousTestLeadResistance;
+    m_context.document.Workbench().content.testLeadResistance = st.calibration.testLeadResistance;
     SetSweepLevel(st, m_savedSweepLevel);
     st.pending.testLeadsCalibration = false;
 }
@@ -62,18 +62,19 @@ void TestLeadsCalibration::Complete() {
     }
     const double resistance =
         sum / static_cast<double>(kLastResistanceBin - kFirstResistanceBin + 1);
-    if (!(resistance <= st.maxTestLeadResistance)) {
+    if (!(resistance <= st.calibration.maxTestLeadResistance)) {
         m_context.ui.ShowMessage(text::LeadResistanceTooHigh);
-        st.testLeadResistance = st.previousTestLeadResistance != 0.0 ? st.previousTestLeadResistance
-                                                                     : st.defaultTestLeadResistance;
+        st.calibration.testLeadResistance = st.calibration.previousTestLeadResistance != 0.0
+                                                ? st.calibration.previousTestLeadResistance
+                                                : st.calibration.defaultTestLeadResistance;
         // The spectra of the refused run must not correct later measurements.
         m_context.leads = m_previous;
     } else {
-        st.testLeadResistance = resistance;
-        st.inputPolarity = InputPolarity(m_context.engine.Capture().CaptureA());
+        st.calibration.testLeadResistance = resistance;
+        st.calibration.inputPolarity = InputPolarity(m_context.engine.Capture().CaptureA());
         m_saveCorrection();
     }
-    workbench.content.testLeadResistance = st.testLeadResistance;
+    workbench.content.testLeadResistance = st.calibration.testLeadResistance;
 
     if (!st.pending.freeAir) {
         m_context.ui.RequestBarRefresh(DialogBar::Parameters);

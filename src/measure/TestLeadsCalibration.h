@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MeasurementContext.h"
-#include "app/state/TestLeadCorrection.h"
+#include "state/TestLeadCorrection.h"
 
 #include <functional>
 

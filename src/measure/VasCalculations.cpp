@@ -1,7 +1,7 @@
 #include "VasCalculations.h"
 
 #include "MeasureTexts.h"
-#include "app/state/RoundSignificant.h"
+#include "state/RoundSignificant.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,11 +4,11 @@
 #include "ImpedanceSweep.h"
 #include "MeasureTexts.h"
 #include "VasCalculations.h"
-#include "app/state/AppState.h"
-#include "app/state/CommandIds.h"
 #include "data/CAppDoc.h"
 #include "platform/CommandTable.h"
 #include "platform/UiHost.h"
+#include "state/AppState.h"
+#include "state/CommandIds.h"
 
 #include <ctime>
 
@@ -49,13 +49,13 @@ void VasMeasurement::Register(CommandTable& commands) {
 
 void VasMeasurement::Measure() {
     AppState& st = m_context.state;
-    if (st.procedureBusy.load() || st.largeSignal.symmetryInProgress) {
+    if (st.flags.procedureBusy.load() || st.largeSignal.symmetryInProgress) {
         return;
     }
     CDocZ& workbench = m_context.document.Workbench();
     DriverParameters& p = workbench.Parameters();
     vas::SetPistonArea(p);
-    const int method = st.vasMethod;
+    const int method = st.measurement.vasMethod;
     std::optional<std::string_view> refused;
     switch (method) {
     case kTestBox:
@@ -64,12 +64,12 @@ void VasMeasurement::Measure() {
         break;
     case kSpecifiedSpl:
         workbench.content.vasMethod = method;
-        refused = vas::ComputeSpecifiedSpl(p, st.spl2V83Mode);
+        refused = vas::ComputeSpecifiedSpl(p, st.display.spl2V83Mode);
         if (!refused) {
             AppendNote(NoteFor(method));
             DeriveMmd();
             m_context.document.Record(CAppDoc::kVasSecondSweep).Clear();
-            st.vasMethod = kSpecifiedMmd;
+            st.measurement.vasMethod = kSpecifiedMmd;
         }
         break;
     case kSpecifiedMmd:
@@ -153,7 +153,7 @@ void VasMeasurement::Finish() {
     AppState& st = m_context.state;
     m_context.ui.RequestBarRefresh(DialogBar::Parameters);
     st.pending.freeAir = false;
-    st.procedureBusy = false;
+    st.flags.procedureBusy = false;
     st.pending.vas = false;
     m_context.document.modified = true;
     m_context.ui.RequestRepaint(true);
@@ -162,7 +162,7 @@ void VasMeasurement::Finish() {
 void VasMeasurement::DeriveMmd() {
     CDocZ& workbench = m_context.document.Workbench();
     DriverParameters& p = workbench.Parameters();
-    if (p.Mms == 0 || m_context.state.vasMethod == kSpecifiedMmd) {
+    if (p.Mms == 0 || m_context.state.measurement.vasMethod == kSpecifiedMmd) {
         return;
     }
     const double mmd = vas::MmdFromMms(p);
@@ -175,7 +175,7 @@ void VasMeasurement::DeriveMmd() {
 }
 
 void VasMeasurement::AppendNote(std::string_view note) {
-    if (!m_context.state.automaticNotes) {
+    if (!m_context.state.measurement.automaticNotes) {
         return;
     }
     std::string& notes = m_context.document.Workbench().Description();

@@ -2,60 +2,82 @@
 
 #include <alsa/asoundlib.h>
 
+#include <charconv>
 #include <cstdlib>
-#include <string>
+#include <memory>
 
 namespace kivo {
 
 bool IsJigCardName(std::string_view name) {
-    // Every name the codec goes by ("USB AUDIO  CODEC", "USB Audio CODEC", "USB Audio Device")
-    // carries one of the two spellings the device search looks for.
     return name.find("USB AUDIO") != std::string_view::npos ||
            name.find("USB Audio") != std::string_view::npos;
 }
 
+std::optional<int> AlsaCardOfDevice(std::string_view deviceName) {
+    const std::size_t start = deviceName.rfind("(hw:");
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const char* first = deviceName.data() + start + 4;
+    const char* last = deviceName.data() + deviceName.size();
+    int card = -1;
+    const auto [end, error] = std::from_chars(first, last, card);
+    if (error != std::errc() || card < 0 || end == last || (*end != ',' && *end != ')')) {
+        return std::nullopt;
+    }
+    return card;
+}
+
 namespace {
 
-void SetCardToFull(int card) {
-    snd_mixer_t* mixer = nullptr;
-    if (snd_mixer_open(&mixer, 0) < 0) {
-        return;
+struct MixerCloser {
+    void operator()(snd_mixer_t* mixer) const { snd_mixer_close(mixer); }
+};
+
+std::optional<std::string> SetCardToFull(int card) {
+    snd_mixer_t* opened = nullptr;
+    if (snd_mixer_open(&opened, 0) < 0) {
+        return "The mixer could not be opened.";
     }
+    const std::unique_ptr<snd_mixer_t, MixerCloser> mixer(opened);
     const std::string device = "hw:" + std::to_string(card);
-    if (snd_mixer_attach(mixer, device.c_str()) == 0 &&
-        snd_mixer_selem_register(mixer, nullptr, nullptr) == 0 && snd_mixer_load(mixer) == 0) {
-        for (snd_mixer_elem_t* element = snd_mixer_first_elem(mixer); element != nullptr;
-             element = snd_mixer_elem_next(element)) {
-            if (snd_mixer_selem_has_playback_volume(element) != 0) {
-                long minimum = 0;
-                long maximum = 0;
-                snd_mixer_selem_get_playback_volume_range(element, &minimum, &maximum);
-                snd_mixer_selem_set_playback_volume_all(element, maximum);
-            }
-            if (snd_mixer_selem_has_playback_switch(element) != 0) {
-                snd_mixer_selem_set_playback_switch_all(element, 1);
-            }
+    if (snd_mixer_attach(mixer.get(), device.c_str()) != 0 ||
+        snd_mixer_selem_register(mixer.get(), nullptr, nullptr) != 0 ||
+        snd_mixer_load(mixer.get()) != 0) {
+        return "The mixer of " + device + " could not be read.";
+    }
+    for (snd_mixer_elem_t* element = snd_mixer_first_elem(mixer.get()); element != nullptr;
+         element = snd_mixer_elem_next(element)) {
+        if (snd_mixer_selem_has_playback_volume(element) != 0) {
+            long minimum = 0;
+            long maximum = 0;
+            snd_mixer_selem_get_playback_volume_range(element, &minimum, &maximum);
+            snd_mixer_selem_set_playback_volume_all(element, maximum);
+        }
+        if (snd_mixer_selem_has_playback_switch(element) != 0) {
+            snd_mixer_selem_set_playback_switch_all(element, 1);
         }
     }
-    snd_mixer_close(mixer);
+    return std::nullopt;
 }
 
 } // namespace
 
-int SetJigOutputVolumeToFull() {
-    int cards = 0;
-    int card = -1;
-    while (snd_card_next(&card) == 0 && card >= 0) {
-        char* name = nullptr;
-        if (snd_card_get_name(card, &name) == 0 && name != nullptr) {
-            if (IsJigCardName(name)) {
-                SetCardToFull(card);
-                ++cards;
-            }
-            free(name);
-        }
+std::optional<std::string> AlsaJigVolume::SetFullScale(std::string_view outputDeviceName) {
+    const std::optional<int> card = AlsaCardOfDevice(outputDeviceName);
+    if (!card) {
+        return std::nullopt; // no mixer of its own to set
     }
-    return cards;
+    char* name = nullptr;
+    if (snd_card_get_name(*card, &name) != 0 || name == nullptr) {
+        return "The sound card of " + std::string(outputDeviceName) + " was not found.";
+    }
+    const bool jig = IsJigCardName(name);
+    free(name);
+    if (!jig) {
+        return std::nullopt; // a device named like the jig on a card that is not: leave it
+    }
+    return SetCardToFull(*card);
 }
 
 } // namespace kivo

@@ -1,16 +1,36 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kivo {
+
+// Sets the output volume of the jig, and of nothing else: the output calibration holds only at
+// full volume. The program receives an implementation from its front end; without one (the
+// simulated jig, file conversions, every test) no mixer is touched.
+class JigVolumeControl {
+public:
+    virtual ~JigVolumeControl() = default;
+    // Sets the playback volume of the sound card behind the audio library's output device
+    // outputDeviceName to full scale and unmutes it. Returns an error text, or nothing when it
+    // was set or the device has no mixer of its own (a sound server's client, for example).
+    virtual std::optional<std::string> SetFullScale(std::string_view outputDeviceName) = 0;
+};
 
 // Whether a sound card's name is the jig's: one that contains "USB AUDIO" or "USB Audio", as
 // the names of the codec do ("USB AUDIO  CODEC", "USB Audio CODEC", "USB Audio Device").
 bool IsJigCardName(std::string_view name);
 
-// Sets every playback volume of the jig's sound card to full scale on all channels and unmutes
-// it, so that the output calibration holds. Does nothing when no card matches. Returns the
-// number of cards set.
-int SetJigOutputVolumeToFull();
+// The ALSA card number in an audio-library device name such as "USB AUDIO  CODEC: Audio
+// (hw:1,0)"; nothing for a device that is not a hardware device of ALSA.
+std::optional<int> AlsaCardOfDevice(std::string_view deviceName);
+
+// The ALSA mixer: sets every playback control of the one card the device name points to, and
+// only when that card's own name is the jig's.
+class AlsaJigVolume final : public JigVolumeControl {
+public:
+    std::optional<std::string> SetFullScale(std::string_view outputDeviceName) override;
+};
 
 } // namespace kivo

@@ -3,8 +3,8 @@
 #include "WorkbenchView.h"
 #include "app/CApp.h"
 #include "app/CommandCatalog.h"
-#include "app/state/AppTexts.h"
-#include "app/state/CommandIds.h"
+#include "state/AppTexts.h"
+#include "state/CommandIds.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -43,9 +43,9 @@ MainWindow::MainWindow(CApp& app)
     });
     setMinimumSize(915, 696);
     const AppState& st = m_app.State();
-    if (st.windowWidth >= 100 && st.windowHeight >= 100) {
-        resize(st.windowWidth, st.windowHeight);
-        move(st.windowX, st.windowY);
+    if (st.display.windowWidth >= 100 && st.display.windowHeight >= 100) {
+        resize(st.display.windowWidth, st.display.windowHeight);
+        move(st.display.windowX, st.display.windowY);
     } else {
         resize(640, 480);
         move(0, 0);
@@ -153,7 +153,7 @@ void MainWindow::BuildRecentFileItems() {
         auto* action = new QAction(
             QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()), m_fileMenu);
         action->setStatusTip(path);
-        action->setEnabled(!m_app.State().inputRunning.load());
+        action->setEnabled(!m_app.State().flags.inputRunning.load());
         connect(action, &QAction::triggered, this, [this, path] { OpenRecent(path); });
         m_recentActions.push_back(action);
     }
@@ -250,7 +250,7 @@ void MainWindow::UpdateDisplayStatus() {
     if (mode == AnalyzerMode::Oscilloscope) {
         m_displayStatusPane->setText(QStringLiteral("Oscilloscope: Workbench"));
     } else if (IsImpedanceView(mode)) {
-        const int revision = m_app.State().hardwareRevision;
+        const int revision = m_app.State().hardware.hardwareRevision;
         m_displayStatusPane->setText(
             revision == 3 || revision == 4 ? QStringLiteral("Showing Workbench") : QString());
     }
@@ -290,10 +290,10 @@ void MainWindow::RepaintView() {
 
 void MainWindow::StoreGeometry() {
     AppState& st = m_app.State();
-    st.windowX = x();
-    st.windowY = y();
-    st.windowWidth = width();
-    st.windowHeight = height();
+    st.display.windowX = x();
+    st.display.windowY = y();
+    st.display.windowWidth = width();
+    st.display.windowHeight = height();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

@@ -1,7 +1,7 @@
 #include "WorkbenchView.h"
 
 #include "app/CApp.h"
-#include "app/state/RoundSignificant.h"
+#include "state/RoundSignificant.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -54,7 +54,7 @@ WorkbenchView::WorkbenchView(CApp& app, QWidget* parent)
 
 void WorkbenchView::Refresh() {
     const CDocZ& workbench = m_app.Document().Workbench();
-    const int digits = m_app.State().displayDigits;
+    const int digits = m_app.State().display.displayDigits;
     const QString time = QString::fromStdString(workbench.content.acquisitionTime);
     m_heading->setText(time.isEmpty() ? QStringLiteral("Workbench")
                                       : QStringLiteral("Workbench: ") + time);

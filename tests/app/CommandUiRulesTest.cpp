@@ -1,6 +1,6 @@
 #include "app/CommandUiRules.h"
-#include "app/state/AppState.h"
-#include "app/state/CommandIds.h"
+#include "state/AppState.h"
+#include "state/CommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +33,11 @@ class CommandUiRulesTest : public ::testing::TestWithParam<RuleCase> {};
 TEST_P(CommandUiRulesTest, EnabledAndCheckedFollowTheState) {
     const RuleCase& c = GetParam();
     AppState state;
-    state.mode = c.flags.mode;
-    state.inputRunning = c.flags.inputRunning;
-    state.procedureBusy = c.flags.procedureBusy;
-    state.hardwareReady = c.flags.hardwareReady;
-    state.generatorOn = c.flags.generatorOn;
+    state.flags.mode = c.flags.mode;
+    state.flags.inputRunning = c.flags.inputRunning;
+    state.flags.procedureBusy = c.flags.procedureBusy;
+    state.hardware.hardwareReady = c.flags.hardwareReady;
+    state.flags.generatorOn = c.flags.generatorOn;
     CommandUiRules rules(state);
     const double fs = c.flags.workbenchFs;
     rules.SetWorkbenchFsSource([fs] { return fs; });
@@ -103,22 +103,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandUiRulesGridTest, GridCheckMarkFollowsTheFlagOfTheModesPlot) {
     AppState state;
-    state.scopeGridInFront = true;
-    state.impedanceGridInFront = false;
+    state.scope.scopeGridInFront = true;
+    state.display.impedanceGridInFront = false;
     CommandUiRules rules(state);
     CommandUi ui;
-    state.mode = AnalyzerMode::Oscilloscope;
+    state.flags.mode = AnalyzerMode::Oscilloscope;
     rules.Apply(cmd::GridInFront, ui);
     EXPECT_TRUE(ui.checked);
-    state.mode = AnalyzerMode::ImpedanceAnalyzer;
+    state.flags.mode = AnalyzerMode::ImpedanceAnalyzer;
     rules.Apply(cmd::GridInFront, ui);
     EXPECT_FALSE(ui.checked);
 }
 
 TEST(CommandUiRulesWaveformTest, SweepCommandsAreCheckedByTheirLength) {
     AppState state;
-    state.waveform = 5;
-    state.sweepLength = 32768;
+    state.generator.waveform = 5;
+    state.generator.sweepLength = 32768;
     CommandUiRules rules(state);
     const std::pair<int, bool> expected[] = {{cmd::WaveSweep1, false},
                                              {cmd::WaveSweep2, true},

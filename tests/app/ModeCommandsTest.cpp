@@ -1,4 +1,4 @@
-#include "app/state/CommandIds.h"
+#include "state/CommandIds.h"
 #include "support/HeadlessApp.h"
 
 #include <gtest/gtest.h>
@@ -21,24 +21,24 @@ TEST_F(ModeCommandsTest, StartUpEndsInTheImpedanceModeWithItsBars) {
     EXPECT_TRUE(h.ui.BarVisible(DialogBar::ZLog));
     EXPECT_FALSE(h.ui.BarVisible(DialogBar::Generator));
     EXPECT_EQ(h.ui.StatusText(), "Using the simulated jig: 8.2-ohm resistor");
-    EXPECT_TRUE(h.State().hardwareReady);
+    EXPECT_TRUE(h.State().hardware.hardwareReady);
     EXPECT_TRUE(h.ui.Messages().empty());
 }
 
 TEST_F(ModeCommandsTest, OscilloscopeModeShowsItsBarsAndResetsASweepWaveform) {
-    h.State().waveform = 9;
+    h.State().generator.waveform = 9;
     ASSERT_TRUE(Invoke(cmd::ModeOscilloscope));
     EXPECT_EQ(h.State().Mode(), AnalyzerMode::Oscilloscope);
-    EXPECT_EQ(h.State().waveform.load(), 1);
+    EXPECT_EQ(h.State().generator.waveform.load(), 1);
     EXPECT_TRUE(h.ui.BarVisible(DialogBar::Generator));
     EXPECT_TRUE(h.ui.BarVisible(DialogBar::Oscilloscope));
     EXPECT_FALSE(h.ui.BarVisible(DialogBar::Parameters));
     EXPECT_FALSE(h.ui.BarVisible(DialogBar::ZLog));
-    EXPECT_EQ(h.State().framesPerBuffer.load(), 8192);
+    EXPECT_EQ(h.State().stream.framesPerBuffer, 8192);
 }
 
 TEST_F(ModeCommandsTest, ImpedanceModeShowsTheBarOfTheImpedanceScale) {
-    h.State().logImpedanceScale = false;
+    h.State().display.logImpedanceScale = false;
     Invoke(cmd::ModeOscilloscope);
     Invoke(cmd::ModeImpedance);
     EXPECT_TRUE(h.ui.BarVisible(DialogBar::ZLin));
@@ -60,7 +60,7 @@ TEST_F(ModeCommandsTest, TestModesRestoreTheLastPlotChoice) {
 }
 
 TEST_F(ModeCommandsTest, ModeCommandsAreIgnoredWhileAProcedureRuns) {
-    h.State().procedureBusy = true;
+    h.State().flags.procedureBusy = true;
     for (const int command : {cmd::ModeOscilloscope, cmd::ModeSymmetry, cmd::ModeLinearity}) {
         h.app->Commands().Execute(command);
         EXPECT_EQ(h.State().Mode(), AnalyzerMode::ImpedanceAnalyzer) << command;
@@ -68,7 +68,7 @@ TEST_F(ModeCommandsTest, ModeCommandsAreIgnoredWhileAProcedureRuns) {
 }
 
 TEST_F(ModeCommandsTest, ModeAndFileCommandsAreDisabledWhileTheInputRuns) {
-    h.State().inputRunning = true;
+    h.State().flags.inputRunning = true;
     for (const int command : {cmd::ModeOscilloscope, cmd::ModeImpedance, cmd::ModeSymmetry,
                               cmd::ModeLinearity, cmd::FileOpen, cmd::FileSave}) {
         EXPECT_FALSE(Invoke(command)) << command;
@@ -78,40 +78,40 @@ TEST_F(ModeCommandsTest, ModeAndFileCommandsAreDisabledWhileTheInputRuns) {
 
 TEST_F(ModeCommandsTest, GridInFrontTogglesTheFlagOfTheCurrentPlotOnly) {
     Invoke(cmd::GridInFront);
-    EXPECT_TRUE(h.State().impedanceGridInFront);
-    EXPECT_FALSE(h.State().scopeGridInFront);
+    EXPECT_TRUE(h.State().display.impedanceGridInFront);
+    EXPECT_FALSE(h.State().scope.scopeGridInFront);
     Invoke(cmd::ModeOscilloscope);
     Invoke(cmd::GridInFront);
-    EXPECT_TRUE(h.State().scopeGridInFront);
+    EXPECT_TRUE(h.State().scope.scopeGridInFront);
     Invoke(cmd::ModeSymmetry);
     Invoke(cmd::GridInFront);
-    EXPECT_TRUE(h.State().scopeGridInFront);
-    EXPECT_TRUE(h.State().impedanceGridInFront);
+    EXPECT_TRUE(h.State().scope.scopeGridInFront);
+    EXPECT_TRUE(h.State().display.impedanceGridInFront);
 }
 
 TEST_F(ModeCommandsTest, PhaseDisplayCyclesThroughItsStylesUnlessAProcedureRuns) {
-    h.State().phaseDisplayMode = 0;
+    h.State().display.phaseDisplayMode = 0;
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
         Invoke(cmd::PhaseDisplay);
-        seen.push_back(h.State().phaseDisplayMode);
+        seen.push_back(h.State().display.phaseDisplayMode);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
-    h.State().procedureBusy = true;
+    h.State().flags.procedureBusy = true;
     h.app->Commands().Execute(cmd::PhaseDisplay);
-    EXPECT_EQ(h.State().phaseDisplayMode, 1);
+    EXPECT_EQ(h.State().display.phaseDisplayMode, 1);
 }
 
 TEST_F(ModeCommandsTest, BarDisplayDropsTheCursorAndAsksForAFullRedraw) {
     h.app->View().cursorSlot = 3;
     Invoke(cmd::BarDisplay);
-    EXPECT_TRUE(h.State().barMode);
+    EXPECT_TRUE(h.State().display.barMode);
     EXPECT_EQ(h.app->View().cursorSlot, 999);
     EXPECT_TRUE(h.app->View().fullRedraw);
     EXPECT_TRUE(h.app->Commands().State(cmd::BarDisplay).checked);
     Invoke(cmd::ModeOscilloscope);
     EXPECT_FALSE(Invoke(cmd::BarDisplay));
-    EXPECT_TRUE(h.State().barMode);
+    EXPECT_TRUE(h.State().display.barMode);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/state/RoundSignificant.h"
+#include "state/RoundSignificant.h"
 
 #include <gtest/gtest.h>
 

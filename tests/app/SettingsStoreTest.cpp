@@ -1,7 +1,7 @@
 #include "app/SettingsKeys.h"
-#include "app/state/AppTexts.h"
-#include "app/state/CommandIds.h"
 #include "platform/CIniFile.h"
+#include "state/AppTexts.h"
+#include "state/CommandIds.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeadlessApp.h"
 
@@ -36,8 +36,8 @@ TEST(SettingsStoreTest, AMissingFileIsCreatedWithTheTableDefaults) {
 
 TEST(SettingsStoreTest, InlineCommentsAfterANumberAreCut) {
     HeadlessApp h("[Impedance Setup]\nMax Z Lin=250 ; my bench\nZ Max F=10000\t# top\n");
-    EXPECT_EQ(h.State().maxZLin, 250.0);
-    EXPECT_EQ(h.State().zMaxFrequency, 10000.0);
+    EXPECT_EQ(h.State().display.maxZLin, 250.0);
+    EXPECT_EQ(h.State().display.zMaxFrequency, 10000.0);
 }
 
 TEST(SettingsStoreTest, MeasurementDefaultsReplaceTheirValuesAndAreSavedBack) {
@@ -52,12 +52,12 @@ TEST(SettingsStoreTest, MeasurementDefaultsReplaceTheirValuesAndAreSavedBack) {
     EXPECT_EQ(h.State().largeSignal.maxCoolTime, 60.0);
     h.app->InitInstance();
     EXPECT_EQ(h.State().largeSignal.maxCoolTime, 0.0);
-    EXPECT_EQ(h.State().calibrationResistorKOhms, 0.1);
-    EXPECT_EQ(h.State().testLeadResistance, 0.0);
-    EXPECT_EQ(h.State().scopeChannel.load(), 3);
+    EXPECT_EQ(h.State().calibration.calibrationResistorKOhms, 0.1);
+    EXPECT_EQ(h.State().calibration.testLeadResistance, 0.0);
+    EXPECT_EQ(h.State().scope.scopeChannel.load(), 3);
     // The primary calibration factor edited into the file is used.
-    EXPECT_EQ(h.State().primaryCalibrationFactor, 1.02);
-    EXPECT_EQ(h.State().defaultPrimaryCalibrationFactor, 0.99999);
+    EXPECT_EQ(h.State().calibration.primaryCalibrationFactor, 1.02);
+    EXPECT_EQ(h.State().calibration.defaultPrimaryCalibrationFactor, 0.99999);
 
     EXPECT_FALSE(h.app->ExitInstance());
     const CIniFile ini = ReadSettings(h.SettingsFile());
@@ -108,9 +108,9 @@ TEST(SettingsStoreTest, AFailedSaveAtExitSaysSoAndKeepsThePreviousFile) {
 TEST(RestoreDefaultSettingsTest, CancelChangesNothing) {
     HeadlessApp h;
     h.app->InitInstance();
-    h.State().colorScheme = 377;
-    h.State().vasMethod = 3;
-    h.State().primaryCalibrationFactor = 1.05;
+    h.State().display.colorScheme = 377;
+    h.State().measurement.vasMethod = 3;
+    h.State().calibration.primaryCalibrationFactor = 1.05;
     std::vector<PropertyValue> before;
     for (const PropertyEntry& entry : h.app->Properties().Entries()) {
         before.push_back(entry.get());
@@ -130,33 +130,33 @@ TEST(RestoreDefaultSettingsTest, OkSetsTheTableValuesThenTheDefaultsThenTheCalib
     HeadlessApp h;
     h.app->InitInstance();
     AppState& st = h.State();
-    st.colorScheme = 377;
-    st.showLe10k = false;
-    st.spl2V83Mode = true;
-    st.metricUnits = true;
-    st.vasMethod = 3;
-    st.primaryCalibrationFactor = 1.05;
-    st.inputDeviceName = "Line (USB AUDIO  CODEC)";
-    st.mode = AnalyzerMode::Oscilloscope;
-    st.waveform = 4;
-    st.nullTrimFactor = 1.02;
+    st.display.colorScheme = 377;
+    st.measurement.showLe10k = false;
+    st.display.spl2V83Mode = true;
+    st.display.metricUnits = true;
+    st.measurement.vasMethod = 3;
+    st.calibration.primaryCalibrationFactor = 1.05;
+    st.hardware.inputDeviceName = "Line (USB AUDIO  CODEC)";
+    st.flags.mode = AnalyzerMode::Oscilloscope;
+    st.generator.waveform = 4;
+    st.calibration.nullTrimFactor = 1.02;
     st.largeSignal.maxCoolTime = 45;
     st.user.name = "Kept";
     h.ui.QueueAnswer(DialogAnswer::Ok);
     h.app->Commands().Invoke(cmd::RestoreDefaults);
-    EXPECT_EQ(st.colorScheme, 375);
-    EXPECT_TRUE(st.showLe10k);
-    EXPECT_FALSE(st.spl2V83Mode);
-    EXPECT_FALSE(st.metricUnits);
-    EXPECT_FALSE(st.metricVolumes);
-    EXPECT_EQ(st.vasMethod, 1);
-    EXPECT_EQ(st.primaryCalibrationFactor, 0.99999);
-    EXPECT_TRUE(st.inputDeviceName.empty());
+    EXPECT_EQ(st.display.colorScheme, 375);
+    EXPECT_TRUE(st.measurement.showLe10k);
+    EXPECT_FALSE(st.display.spl2V83Mode);
+    EXPECT_FALSE(st.display.metricUnits);
+    EXPECT_FALSE(st.display.metricVolumes);
+    EXPECT_EQ(st.measurement.vasMethod, 1);
+    EXPECT_EQ(st.calibration.primaryCalibrationFactor, 0.99999);
+    EXPECT_TRUE(st.hardware.inputDeviceName.empty());
     EXPECT_EQ(st.Mode(), AnalyzerMode::ImpedanceAnalyzer);
-    EXPECT_EQ(st.waveform.load(), 1);
-    EXPECT_EQ(st.nullTrimFactor.load(), 1.0);
+    EXPECT_EQ(st.generator.waveform.load(), 1);
+    EXPECT_EQ(st.calibration.nullTrimFactor.load(), 1.0);
     EXPECT_EQ(st.largeSignal.maxCoolTime, 0.0);
-    EXPECT_EQ(st.calibrationResistorKOhms, 0.1);
+    EXPECT_EQ(st.calibration.calibrationResistorKOhms, 0.1);
     EXPECT_EQ(st.user.name, "Kept");
     EXPECT_TRUE(h.ui.BarVisible(DialogBar::ZLog));
     EXPECT_FALSE(h.ui.BarVisible(DialogBar::ZLin));

@@ -9,11 +9,13 @@ namespace kivo {
 namespace {
 
 struct Detection {
-    explicit Detection(std::unique_ptr<test::ScriptedAudioHost> library) {
+    explicit Detection(std::unique_ptr<test::ScriptedAudioHost> library,
+                       bool forceSimulation = false) {
         AudioSetup setup = test::LockstepSimulation(h.loop);
-        setup.forceSimulation = false;
+        setup.forceSimulation = forceSimulation;
         host = library.get();
         setup.library = std::move(library);
+        setup.volume = std::make_unique<test::RecordingVolume>(volumeCalls);
         h.app = std::make_unique<CApp>(h.ui, h.loop, h.SettingsFile(), std::move(setup));
         h.app->InitInstance();
     }
@@ -28,6 +30,7 @@ struct Detection {
 
     test::HeadlessApp h;
     test::ScriptedAudioHost* host = nullptr;
+    std::vector<std::string> volumeCalls;
 };
 
 std::unique_ptr<test::ScriptedAudioHost> Library(std::vector<AudioDeviceInfo> devices) {
@@ -42,30 +45,64 @@ TEST(DeviceDetectionTest, WithTwoCodecsTheFirstOfEachDirectionWins) {
                          {"USB AUDIO  CODEC: Audio (hw:1,0)", 2, 1},
                          {"USB Audio CODEC #2: Audio (hw:2,0)", 2, 1}}));
     const AppState& st = d.h.State();
-    EXPECT_EQ(st.inputDevice, 1);
-    EXPECT_EQ(st.outputDevice, 2);
-    EXPECT_EQ(st.inputDeviceName, "Line (USB AUDIO  CODEC)");
-    EXPECT_TRUE(st.hardwareReady);
-    EXPECT_FALSE(st.usingSimulatedJig);
+    EXPECT_EQ(st.hardware.inputDevice, 1);
+    EXPECT_EQ(st.hardware.outputDevice, 2);
+    EXPECT_EQ(st.hardware.inputDeviceName, "Line (USB AUDIO  CODEC)");
+    EXPECT_TRUE(st.hardware.hardwareReady);
+    EXPECT_FALSE(st.hardware.usingSimulatedJig);
     EXPECT_EQ(d.NotFoundMessages(), 0);
     // The lists hold every device by its number, the simulated jig's two after the real ones.
-    EXPECT_EQ(st.devices.deviceCount, 6);
-    EXPECT_EQ(st.devices.inputDeviceNameCount, 5);
-    EXPECT_EQ(st.devices.outputDeviceNameCount, 4);
-    EXPECT_TRUE(st.devices.outputDeviceNames[1].empty());
-    EXPECT_EQ(st.devices.inputDeviceNames[4], SimulatedAudioHost::kInputName);
+    EXPECT_EQ(st.hardware.devices.deviceCount, 6);
+    EXPECT_EQ(st.hardware.devices.inputDeviceNameCount, 5);
+    EXPECT_EQ(st.hardware.devices.outputDeviceNameCount, 4);
+    EXPECT_TRUE(st.hardware.devices.outputDeviceNames[1].empty());
+    EXPECT_EQ(st.hardware.devices.inputDeviceNames[4], SimulatedAudioHost::kInputName);
+    // Only the chosen jig's card is set to full volume, once.
+    EXPECT_EQ(d.volumeCalls, std::vector<std::string>{"USB AUDIO  CODEC: Audio (hw:1,0)"});
 }
 
-TEST(DeviceDetectionTest, WithoutAJigTheDefaultsAreUsedAfterOneMessage) {
+TEST(DeviceDetectionTest, WithoutAJigNothingPlaysAnywhere) {
     Detection d(Library({{"HDA Intel PCH: ALC892 Analog (hw:0,0)", 2, 2},
                          {"usb audio codec: lower case (hw:1,0)", 2, 1}}));
     const AppState& st = d.h.State();
     EXPECT_EQ(d.NotFoundMessages(), 1);
     EXPECT_EQ(d.h.ui.Messages().size(), 1u);
-    EXPECT_EQ(st.inputDevice, 0);
-    EXPECT_EQ(st.outputDevice, 0);
-    EXPECT_TRUE(st.hardwareReady);
-    EXPECT_TRUE(d.h.app->Commands().State(cmd::GeneratorToggle).enabled);
+    EXPECT_FALSE(st.hardware.hardwareReady);
+    EXPECT_FALSE(st.hardware.usingSimulatedJig);
+    EXPECT_FALSE(d.h.app->Commands().State(cmd::GeneratorToggle).enabled);
+    EXPECT_FALSE(d.h.app->Commands().State(cmd::ImpedanceSweep).enabled);
+    EXPECT_TRUE(d.volumeCalls.empty());
+
+    // A procedure started anyway (as a script or another procedure would) refuses, opens no
+    // stream and leaves nothing set.
+    for (const int command : {cmd::ImpedanceSweep, cmd::FreeAirParameters, cmd::GeneratorToggle}) {
+        d.h.ui.ClearRecords();
+        d.h.app->Commands().Execute(command);
+        d.h.loop.RunFor(std::chrono::seconds(1));
+        EXPECT_EQ(d.NotFoundMessages(), 1) << command;
+        ASSERT_FALSE(d.h.ui.Messages().empty());
+        EXPECT_EQ(d.h.ui.Messages().back().icon, MessageIcon::Error);
+        EXPECT_FALSE(d.h.app->IsBusy()) << command;
+        EXPECT_FALSE(st.flags.generatorOn.load()) << command;
+        EXPECT_FALSE(st.flags.inputRunning.load()) << command;
+    }
+    EXPECT_EQ(d.host->openCalls, 0);
+}
+
+TEST(DeviceDetectionTest, TheSimulatedJigIsUsedOnlyWhenAskedFor) {
+    auto library = Library({});
+    library->defaultInput = -1;
+    library->defaultOutput = -1;
+    Detection d(std::move(library));
+    EXPECT_EQ(d.NotFoundMessages(), 1);
+    EXPECT_FALSE(d.h.State().hardware.usingSimulatedJig);
+    EXPECT_FALSE(d.h.State().hardware.hardwareReady);
+
+    // Asked for, it replaces the real jig, and no mixer is touched.
+    Detection simulated(Library({{"USB AUDIO  CODEC: Audio (hw:1,0)", 2, 1}}), true);
+    EXPECT_TRUE(simulated.h.State().hardware.usingSimulatedJig);
+    EXPECT_TRUE(simulated.h.State().hardware.hardwareReady);
+    EXPECT_TRUE(simulated.volumeCalls.empty());
 }
 
 TEST(DeviceDetectionTest, OnlyTheFirst490OfMoreThan500DevicesAreListed) {
@@ -73,22 +110,9 @@ TEST(DeviceDetectionTest, OnlyTheFirst490OfMoreThan500DevicesAreListed) {
     devices[495] = {"USB AUDIO  CODEC: Audio (hw:9,0)", 2, 1};
     Detection d(Library(devices));
     const AppState& st = d.h.State();
-    EXPECT_EQ(st.devices.deviceCount, 490);
-    EXPECT_EQ(st.devices.inputDeviceNameCount, 490);
+    EXPECT_EQ(st.hardware.devices.deviceCount, 490);
+    EXPECT_EQ(st.hardware.devices.inputDeviceNameCount, 490);
     EXPECT_EQ(d.NotFoundMessages(), 1);
-}
-
-TEST(DeviceDetectionTest, AMachineWithoutAudioDevicesFallsBackToTheSimulatedJig) {
-    auto library = Library({});
-    library->defaultInput = -1;
-    library->defaultOutput = -1;
-    Detection d(std::move(library));
-    const AppState& st = d.h.State();
-    EXPECT_EQ(d.NotFoundMessages(), 1);
-    EXPECT_TRUE(st.usingSimulatedJig);
-    EXPECT_EQ(st.inputDevice, d.h.app->Simulator().SimulatedInputDevice());
-    EXPECT_EQ(st.outputDevice, d.h.app->Simulator().SimulatedOutputDevice());
-    EXPECT_EQ(d.h.ui.StatusText(), text::NoAudioDeviceUsingSimulator);
 }
 
 TEST(DeviceDetectionTest, ALibraryThatCannotStartIsReported) {
@@ -98,7 +122,7 @@ TEST(DeviceDetectionTest, ALibraryThatCannotStartIsReported) {
     ASSERT_GE(d.h.ui.Messages().size(), 2u);
     EXPECT_EQ(d.h.ui.Messages()[0].text, text::CouldNotInitializeAudio);
     EXPECT_EQ(d.NotFoundMessages(), 1);
-    EXPECT_TRUE(d.h.State().usingSimulatedJig);
+    EXPECT_FALSE(d.h.State().hardware.hardwareReady);
 }
 
 TEST(DeviceDetectionTest, TheSearchRunsAgainOnRequest) {
@@ -106,8 +130,8 @@ TEST(DeviceDetectionTest, TheSearchRunsAgainOnRequest) {
     d.host->devices.push_back({"USB AUDIO  CODEC: Audio (hw:1,0)", 2, 1});
     d.h.ui.ClearRecords();
     d.h.app->Commands().Invoke(cmd::AudioDeviceSelection);
-    EXPECT_EQ(d.h.State().inputDevice, 1);
-    EXPECT_EQ(d.h.State().outputDevice, 1);
+    EXPECT_EQ(d.h.State().hardware.inputDevice, 1);
+    EXPECT_EQ(d.h.State().hardware.outputDevice, 1);
     EXPECT_EQ(d.NotFoundMessages(), 0);
     EXPECT_EQ(d.host->initializeCalls, 2);
 }

@@ -1,11 +1,12 @@
 #include "audio/SignalGenerator.h"
-#include "app/state/AppState.h"
-#include "app/state/Levels.h"
 #include "display/pure/RealFft.h"
+#include "state/AppState.h"
+#include "state/Levels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -15,10 +16,10 @@ namespace {
 class SignalGeneratorTest : public ::testing::Test {
 protected:
     SignalGeneratorTest()
-        : generator(state, 12345) {
-        state.generatorOn = true;
-        state.inputRunning = true;
-        state.outputRate = 44100;
+        : generator(state.flags, state.generator, state.stream, 12345) {
+        state.flags.generatorOn = true;
+        state.flags.inputRunning = true;
+        state.stream.outputRate = 44100;
     }
 
     std::vector<float> Block(std::size_t frames) {
@@ -32,9 +33,9 @@ protected:
 };
 
 TEST_F(SignalGeneratorTest, SineStartsAtOneStepOfPhaseAndRunsOnAcrossBlocks) {
-    state.waveform = waveform::Sine;
-    state.generatorFrequency = 1000.0;
-    state.generatorAmplitude = DbuToFullScale(0.0, state.outputCalibration);
+    state.generator.waveform = waveform::Sine;
+    state.generator.generatorFrequency = 1000.0;
+    state.generator.generatorAmplitude = DbuToFullScale(0.0, state.calibration.outputCalibration);
     generator.Start();
     const double omega = 2 * std::numbers::pi * 1000.0 / 44100.0;
     std::vector<float> samples;
@@ -43,18 +44,19 @@ TEST_F(SignalGeneratorTest, SineStartsAtOneStepOfPhaseAndRunsOnAcrossBlocks) {
         samples.insert(samples.end(), block.begin(), block.end());
     }
     for (std::size_t k = 0; k < samples.size(); ++k) {
-        ASSERT_NEAR(samples[k],
-                    state.generatorAmplitude * std::sin(static_cast<double>(k + 1) * omega), 1e-6)
+        ASSERT_NEAR(
+            samples[k],
+            state.generator.generatorAmplitude * std::sin(static_cast<double>(k + 1) * omega), 1e-6)
             << k;
     }
 }
 
 TEST_F(SignalGeneratorTest, SquareAt3000HzOf48kHzHasSixteenSamplePeriod) {
-    state.outputRate = 48000;
-    state.waveform = waveform::Square;
-    state.generatorFrequency = 3000.0;
-    state.generatorAmplitude = 0.1;
-    state.dcOffset = 0.0;
+    state.stream.outputRate = 48000;
+    state.generator.waveform = waveform::Square;
+    state.generator.generatorFrequency = 3000.0;
+    state.generator.generatorAmplitude = 0.1;
+    state.generator.dcOffset = 0.0;
     generator.Start();
     EXPECT_EQ(generator.Period(), 16.0);
     const std::vector<float> out = Block(64);
@@ -65,26 +67,27 @@ TEST_F(SignalGeneratorTest, SquareAt3000HzOf48kHzHasSixteenSamplePeriod) {
 }
 
 TEST_F(SignalGeneratorTest, PeriodsOfOtherShapesFollowTheirRounding) {
-    state.generatorFrequency = 1000.0; // 44.1 samples
+    state.generator.generatorFrequency = 1000.0; // 44.1 samples
     const std::pair<int, double> expected[] = {{waveform::Square, 44.0},
                                                {waveform::Impulse, 44.0},
                                                {waveform::Triangle, 44.0},
                                                {waveform::Sawtooth, 44.1}};
     for (const auto& [shape, period] : expected) {
-        state.waveform = shape;
+        state.generator.waveform = shape;
         generator.Start();
         EXPECT_DOUBLE_EQ(generator.Period(), period) << shape;
     }
 }
 
 TEST_F(SignalGeneratorTest, AProcedureSweepPlaysOnceThenOnlyTheDcOffset) {
-    state.mode = AnalyzerMode::ImpedanceAnalyzer;
-    state.waveform = waveform::Sweep;
-    state.sweepInProgress = true;
-    state.sweepLength = state.impedanceSweepLength;
-    state.sweepAmplitude = 0.01;
-    state.dcOffset = 0.002;
+    state.flags.mode = AnalyzerMode::ImpedanceAnalyzer;
+    state.generator.waveform = waveform::Sweep;
+    state.flags.sweepInProgress = true;
+    state.generator.sweepLength = state.stream.impedanceSweepLength;
+    state.generator.sweepAmplitude = 0.01;
+    state.generator.dcOffset = 0.002;
     generator.BuildSweepTable();
+    generator.Arm();
     std::size_t sweepSamples = 0;
     bool onlyDc = true;
     for (int block = 0; block < 40; ++block) {
@@ -104,12 +107,14 @@ TEST_F(SignalGeneratorTest, AProcedureSweepPlaysOnceThenOnlyTheDcOffset) {
 }
 
 TEST_F(SignalGeneratorTest, ARepeatingSweepStartsAgainAfterATenthOfItsLength) {
-    state.mode = AnalyzerMode::Oscilloscope;
-    state.waveform = waveform::Sweep;
-    state.sweepLength = 8192;
-    state.sweepAmplitude = 0.01;
+    state.flags.mode = AnalyzerMode::Oscilloscope;
+    state.generator.waveform = waveform::Sweep;
+    state.generator.sweepLength = 8192;
+    state.generator.sweepAmplitude = 0.01;
     generator.BuildSweepTable();
+    generator.Arm();
     const std::vector<float> first = Block(8192);
+    EXPECT_NE(first[4000], 0.0f);
     Block(819); // the gap: 1.1 x 8192 = 9011.2 samples in all
     Block(1);
     const std::vector<float> again = Block(8192);
@@ -118,8 +123,8 @@ TEST_F(SignalGeneratorTest, ARepeatingSweepStartsAgainAfterATenthOfItsLength) {
 }
 
 TEST_F(SignalGeneratorTest, TheSweepSpectrumFallsThreeDecibelsPerOctave) {
-    state.mode = AnalyzerMode::ImpedanceAnalyzer;
-    state.sweepLength = 131072;
+    state.flags.mode = AnalyzerMode::ImpedanceAnalyzer;
+    state.generator.sweepLength = 131072;
     generator.BuildSweepTable();
     std::vector<double> spectrum(generator.SweepTable(), generator.SweepTable() + 131072);
     RealFft(spectrum.data(), spectrum.size());
@@ -135,8 +140,8 @@ TEST_F(SignalGeneratorTest, TheSweepSpectrumFallsThreeDecibelsPerOctave) {
 }
 
 TEST_F(SignalGeneratorTest, TheSweepReachesEachFrequencyAtItsGroupDelay) {
-    state.mode = AnalyzerMode::ImpedanceAnalyzer;
-    state.sweepLength = 131072;
+    state.flags.mode = AnalyzerMode::ImpedanceAnalyzer;
+    state.generator.sweepLength = 131072;
     generator.BuildSweepTable();
     const double* table = generator.SweepTable();
     const double duration = 131072 / 44100.0;
@@ -180,8 +185,8 @@ TEST_F(SignalGeneratorTest, PinkNoiseIsTheWhiteTableThroughAPinkFilter) {
 }
 
 TEST_F(SignalGeneratorTest, NoiseBlocksThatDoNotDivideARowMoveOnToTheNextRow) {
-    state.waveform = waveform::WhiteNoise;
-    state.generatorAmplitude = 0.5;
+    state.generator.waveform = waveform::WhiteNoise;
+    state.generator.generatorAmplitude = 0.5;
     generator.Start();
     std::size_t produced = 0;
     while (produced < 5 * 262144 + 5000) {
@@ -192,12 +197,48 @@ TEST_F(SignalGeneratorTest, NoiseBlocksThatDoNotDivideARowMoveOnToTheNextRow) {
 }
 
 TEST_F(SignalGeneratorTest, WithoutTheInputRunningTheOutputIsSilent) {
-    state.inputRunning = false;
-    state.waveform = waveform::Sine;
-    state.generatorAmplitude = 0.5;
+    state.flags.inputRunning = false;
+    state.generator.waveform = waveform::Sine;
+    state.generator.generatorAmplitude = 0.5;
     generator.Start();
     for (const float v : Block(512)) {
         ASSERT_EQ(v, 0.0f);
+    }
+}
+
+TEST_F(SignalGeneratorTest, WhateverTheSettingsSayEverySampleIsFiniteAndWithinFullScale) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double amplitude;
+        double dcOffset;
+        double frequency;
+    };
+    const Case cases[] = {{nan, 0.0, 1000.0}, {1e300, 0.0, 1000.0}, {-inf, 0.0, 1000.0},
+                          {0.5, 1e9, 1000.0}, {0.5, nan, 1000.0},   {0.5, 0.0, nan},
+                          {0.5, 0.0, 0.0},    {0.5, 0.0, -50.0},    {0.5, 0.0, 1e9}};
+    const int shapes[] = {waveform::Sine,       waveform::Square,  waveform::Triangle,
+                          waveform::Sawtooth,   waveform::Impulse, waveform::PinkNoise,
+                          waveform::WhiteNoise, waveform::Sweep,   waveform::SweepOnce};
+    state.flags.mode = AnalyzerMode::Oscilloscope;
+    for (const Case& c : cases) {
+        for (const int shape : shapes) {
+            state.generator.waveform = shape;
+            state.generator.generatorAmplitude = c.amplitude;
+            state.generator.sweepAmplitude = c.amplitude;
+            state.generator.dcOffset = c.dcOffset;
+            state.generator.generatorFrequency = c.frequency;
+            state.generator.sweepLength = 8192;
+            generator.BuildSweepTable();
+            generator.Start();
+            for (int block = 0; block < 3; ++block) {
+                for (const float v : Block(4096)) {
+                    ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 1.0f)
+                        << v << " from waveform " << shape << ", amplitude " << c.amplitude
+                        << ", offset " << c.dcOffset << ", frequency " << c.frequency;
+                }
+            }
+        }
     }
 }
 

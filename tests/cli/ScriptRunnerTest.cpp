@@ -88,7 +88,7 @@ TEST(ScriptRunnerTest, DrivesTheMeterAndCalibrationDialogs) {
                        "cancel\n"),
               std::string::npos)
         << out;
-    EXPECT_NEAR(s.session->App().State().primaryCalibrationFactor, 1.03, 0.002);
+    EXPECT_NEAR(s.session->App().State().calibration.primaryCalibrationFactor, 1.03, 0.002);
     EXPECT_NE(out.find("Measure an Inductor\n  value =     1 mH\n"), std::string::npos) << out;
     EXPECT_NE(out.find("The inductor's value is:   L =     1 mH"), std::string::npos) << out;
     EXPECT_EQ(s.session->Ui().TopDialog(), nullptr);
@@ -146,7 +146,7 @@ TEST(ScriptRunnerTest, SettingsFileKeysCanBeSetByTheirNames) {
     Script s("set Impedance Setup/Auto Ranging = 0\n"
              "set User Registration/Name = Ada Lovelace\n");
     ASSERT_TRUE(s.ok) << s.errors.str();
-    EXPECT_FALSE(s.session->App().State().autoRanging);
+    EXPECT_FALSE(s.session->App().State().display.autoRanging);
     EXPECT_EQ(s.session->App().State().user.name, "Ada Lovelace");
 }
 

@@ -108,10 +108,10 @@ TEST_F(MemoryCommandsTest, OutsideTheImpedanceModesSingleMemoriesAreLeftAlone) {
     EXPECT_EQ(Memory(2).Parameters().Fs, 0.0);
     h.app->Commands().Execute(cmd::ShowMemory(2));
     EXPECT_FALSE(Memory(2).visible);
-    h.State().inputRunning = true;
+    h.State().flags.inputRunning = true;
     EXPECT_FALSE(State(cmd::SaveToMemory(2)).enabled);
     EXPECT_FALSE(State(cmd::HideAllMemories).enabled);
-    h.State().inputRunning = false;
+    h.State().flags.inputRunning = false;
 }
 
 TEST_F(MemoryCommandsTest, MemoryOneAlsoTogglesInTheTestModes) {

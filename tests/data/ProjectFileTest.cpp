@@ -82,7 +82,7 @@ protected:
         h.State().largeSignal.maxCoolTime = 60.0;
         h.State().carryOver.micCalibrationLoaded = true;
         h.State().carryOver.houseCurveFile = "room.txt";
-        h.State().generatorFrequency = 1000.0;
+        h.State().generator.generatorFrequency = 1000.0;
     }
 
     test::HeadlessApp h;
@@ -175,7 +175,7 @@ TEST_F(ProjectFileTest, AMeasuredProjectComesBackFieldByFieldAndSavesAgainIdenti
     EXPECT_EQ(other.app->Document().SymmetryCurve(12), Document().SymmetryCurve(12));
     EXPECT_EQ(other.State().largeSignal.symmetryNotes, "notes of the test");
     EXPECT_EQ(other.State().largeSignal.maxCoolTime, 60.0);
-    EXPECT_EQ(other.State().generatorFrequency, 1000.0);
+    EXPECT_EQ(other.State().generator.generatorFrequency, 1000.0);
     EXPECT_EQ(other.State().carryOver.houseCurveFile, "room.txt");
     EXPECT_EQ(other.State().Mode(), AnalyzerMode::SymmetryTest);
     EXPECT_TRUE(other.ui.BarVisible(DialogBar::Symmetry));
@@ -196,25 +196,25 @@ TEST_F(ProjectFileTest, AMeasuredProjectComesBackFieldByFieldAndSavesAgainIdenti
 TEST_F(ProjectFileTest, LoadingKeepsTheWindowAndTheImpedanceFrequencyRange) {
     ASSERT_TRUE(Project().SaveTo(File("p.laz")));
     AppState& st = h.State();
-    st.zMinFrequency = 20.0;
-    st.zMaxFrequency = 2000.0;
-    st.windowWidth = 1200;
-    st.windowHeight = 800;
-    st.windowX = 30;
+    st.display.zMinFrequency = 20.0;
+    st.display.zMaxFrequency = 2000.0;
+    st.display.windowWidth = 1200;
+    st.display.windowHeight = 800;
+    st.display.windowX = 30;
     ASSERT_TRUE(Project().Open(File("p.laz")));
     EXPECT_EQ(Project().StoredMode(), 9);
     EXPECT_EQ(st.Mode(), AnalyzerMode::SymmetryTest);
-    EXPECT_EQ(st.zMinFrequency, 20.0);
-    EXPECT_EQ(st.zMaxFrequency, 2000.0);
-    EXPECT_EQ(st.windowWidth, 1200);
-    EXPECT_EQ(st.windowHeight, 800);
-    EXPECT_EQ(st.windowX, 30);
+    EXPECT_EQ(st.display.zMinFrequency, 20.0);
+    EXPECT_EQ(st.display.zMaxFrequency, 2000.0);
+    EXPECT_EQ(st.display.windowWidth, 1200);
+    EXPECT_EQ(st.display.windowHeight, 800);
+    EXPECT_EQ(st.display.windowX, 30);
 
     h.ui.SetScreen({640, 480});
     ASSERT_TRUE(Project().Open(File("p.laz")));
-    EXPECT_EQ(st.windowWidth, 640);
-    EXPECT_EQ(st.windowHeight, 480);
-    EXPECT_EQ(st.windowX, 0);
+    EXPECT_EQ(st.display.windowWidth, 640);
+    EXPECT_EQ(st.display.windowHeight, 480);
+    EXPECT_EQ(st.display.windowX, 0);
 }
 
 struct ExtensionCase {

@@ -24,9 +24,9 @@ TEST_F(TestLeadsFileTest, AVersionThreeFileKeepsTheSpectraAndThePolarity) {
     leads.phase[131071] = -0.5;
     leads.resistance[7] = 0.125;
     leads.reactance[9] = 0.0625;
-    h.State().inputPolarity = -1;
+    h.State().calibration.inputPolarity = -1;
     ASSERT_TRUE(h.app->TestLeadsFile().Save());
-    EXPECT_TRUE(h.State().testLeadsFileExists);
+    EXPECT_TRUE(h.State().calibration.testLeadsFileExists);
 
     const std::string bytes = ReadWholeFile(CalFile());
     ASSERT_EQ(bytes.size(), 4 + 131072 * 4 * 8 + 4);
@@ -39,11 +39,11 @@ TEST_F(TestLeadsFileTest, AVersionThreeFileKeepsTheSpectraAndThePolarity) {
 
     const TestLeadCorrection saved = leads;
     leads.Zero();
-    h.State().inputPolarity = 1;
-    h.State().testLeadsFileExists = false;
+    h.State().calibration.inputPolarity = 1;
+    h.State().calibration.testLeadsFileExists = false;
     ASSERT_TRUE(h.app->TestLeadsFile().Load());
-    EXPECT_TRUE(h.State().testLeadsFileExists);
-    EXPECT_EQ(h.State().inputPolarity, -1);
+    EXPECT_TRUE(h.State().calibration.testLeadsFileExists);
+    EXPECT_EQ(h.State().calibration.inputPolarity, -1);
     EXPECT_EQ(leads.magnitude, saved.magnitude);
     EXPECT_EQ(leads.phase, saved.phase);
     EXPECT_EQ(leads.resistance, saved.resistance);
@@ -57,10 +57,10 @@ TEST_F(TestLeadsFileTest, AnOlderFileHasNoPolarity) {
     const double magnitude = 0.3;
     std::memcpy(bytes.data() + 4, &magnitude, 8);
     test::WriteText(CalFile(), bytes);
-    h.State().inputPolarity = -1;
+    h.State().calibration.inputPolarity = -1;
     ASSERT_TRUE(h.app->TestLeadsFile().Load());
     EXPECT_EQ(h.app->TestLeads().magnitude[0], 0.3);
-    EXPECT_EQ(h.State().inputPolarity, -1);
+    EXPECT_EQ(h.State().calibration.inputPolarity, -1);
 }
 
 TEST_F(TestLeadsFileTest, AMissingOrCutFileTurnsTheCorrectionOff) {
@@ -68,10 +68,10 @@ TEST_F(TestLeadsFileTest, AMissingOrCutFileTurnsTheCorrectionOff) {
         if (cut) {
             test::WriteText(CalFile(), std::string(1000, '\0'));
         }
-        h.State().testLeadsFileExists = true;
+        h.State().calibration.testLeadsFileExists = true;
         h.ui.ClearRecords();
         EXPECT_FALSE(h.app->TestLeadsFile().Load());
-        EXPECT_FALSE(h.State().testLeadsFileExists);
+        EXPECT_FALSE(h.State().calibration.testLeadsFileExists);
         ASSERT_EQ(h.ui.Messages().size(), 1U);
         EXPECT_NE(h.ui.Messages()[0].text.find("could not be read"), std::string::npos);
     }
@@ -89,7 +89,7 @@ TEST(TestLeadsStartup, TheCalibrationIsLoadedWhenTheCorrectionIsOn) {
         std::filesystem::copy_file(first.dir / "kept.cal", h.dir / "TestLeads.cal");
         h.app->InitInstance();
         EXPECT_EQ(h.app->TestLeads().magnitude[3], on ? 0.75 : 0.0);
-        EXPECT_EQ(h.State().testLeadsFileExists, on);
+        EXPECT_EQ(h.State().calibration.testLeadsFileExists, on);
     }
 }
 

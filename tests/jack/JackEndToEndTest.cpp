@@ -3,7 +3,6 @@
 // the virtual jig's leads in KIVO_JACK_E2E ("resistor-8r2" or "woofer-6.5"); each test runs with
 // its own preset and is skipped otherwise.
 #include "app/CApp.h"
-#include "app/state/CommandIds.h"
 #include "audio/AudioEngine.h"
 #include "audio/PortAudioHost.h"
 #include "display/pure/RealFft.h"
@@ -11,6 +10,7 @@
 #include "platform/ScriptedUiHost.h"
 #include "platform/VirtualEventLoop.h"
 #include "sim/Preset.h"
+#include "state/CommandIds.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -86,14 +86,15 @@ TEST(JackEndToEndTest, AFullDuplexSweepThroughTheVirtualJigCapturesTheResistor) 
     PosixEventLoop& loop = bench.loop;
     ASSERT_TRUE(ui.Messages().empty()) << ui.Messages().front().text;
     const AppState& st = app.State();
-    ASSERT_TRUE(st.hardwareReady);
-    EXPECT_FALSE(st.usingSimulatedJig);
-    EXPECT_NE(st.inputDeviceName.find("USB AUDIO"), std::string::npos) << st.inputDeviceName;
+    ASSERT_TRUE(st.hardware.hardwareReady);
+    EXPECT_FALSE(st.hardware.usingSimulatedJig);
+    EXPECT_NE(st.hardware.inputDeviceName.find("USB AUDIO"), std::string::npos)
+        << st.hardware.inputDeviceName;
 
     app.Instrument().StartSweepAcquisition();
     ASSERT_EQ(app.Engine().LastError(), 0) << app.Engine().LastErrorText();
-    ASSERT_TRUE(loop.RunUntil([&] { return !st.inputRunning.load(); }, milliseconds(10000)))
-        << "blocks seen: " << st.sweepBlockCounter.load();
+    ASSERT_TRUE(loop.RunUntil([&] { return !st.flags.inputRunning.load(); }, milliseconds(10000)))
+        << "blocks seen: " << st.stream.sweepBlockCounter.load();
     EXPECT_TRUE(ui.Messages().empty());
 
     const double* a = app.Engine().Capture().CaptureA();

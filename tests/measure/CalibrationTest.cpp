@@ -1,4 +1,5 @@
 // The three calibrations on the simulated jig: null trim, impedance factor and test leads.
+#include "app/AudioTexts.h"
 #include "audio/AudioEngine.h"
 #include "audio/SimulatedAudioHost.h"
 #include "measure/MeasureTexts.h"
@@ -37,12 +38,12 @@ protected:
 
 TEST_F(CalibrationTest, TheNullSearchFindsTheChannelMismatch) {
     Bench(R"({"type": "open"})", R"({"gainMismatch": 0.017})");
-    St().scopeChannel = 3;
+    St().scope.scopeChannel = 3;
     ASSERT_TRUE(h.app->Commands().Invoke(cmd::NullCalibration));
     EXPECT_EQ(St().Mode(), AnalyzerMode::Oscilloscope);
-    EXPECT_EQ(St().scopeChannel.load(), 4);
+    EXPECT_EQ(St().scope.scopeChannel.load(), 4);
     ASSERT_TRUE(RunToIdle());
-    const double trim = St().nullTrimFactor.load();
+    const double trim = St().calibration.nullTrimFactor.load();
     std::printf("gain mismatch 1.7 %%: trim %.6f, residual mismatch %.2e after %d trials\n", trim,
                 trim * 1.017 - 1, h.app->Null().Trials());
     EXPECT_NEAR(trim * 1.017, 1.0, 1e-4);
@@ -52,10 +53,10 @@ TEST_F(CalibrationTest, TheNullSearchFindsTheChannelMismatch) {
     EXPECT_EQ(h.ui.Messages()[1].text, text::NullComplete);
     // Everything the search changed is back, and the instrument is quiet.
     EXPECT_EQ(St().Mode(), AnalyzerMode::ImpedanceAnalyzer);
-    EXPECT_EQ(St().scopeChannel.load(), 3);
-    EXPECT_EQ(St().generatorLevelDbu, -10.0);
-    EXPECT_FALSE(St().generatorOn.load());
-    EXPECT_FALSE(St().inputRunning.load());
+    EXPECT_EQ(St().scope.scopeChannel.load(), 3);
+    EXPECT_EQ(St().generator.generatorLevelDbu, -10.0);
+    EXPECT_FALSE(St().flags.generatorOn.load());
+    EXPECT_FALSE(St().flags.inputRunning.load());
 }
 
 TEST_F(CalibrationTest, ANullThatNeverRisesEndsAfterAHundredTrialsWithTheBestApplied) {
@@ -66,7 +67,7 @@ TEST_F(CalibrationTest, ANullThatNeverRisesEndsAfterAHundredTrialsWithTheBestApp
     EXPECT_EQ(h.app->Null().Trials(), 100);
     EXPECT_FALSE(h.app->Null().InFinePhase());
     // Trial k is 0.96 + 0.0016 k; the last, k = 99, had the smallest residual.
-    EXPECT_NEAR(St().nullTrimFactor.load(), 0.96 + 99 * 0.0016, 1e-12);
+    EXPECT_NEAR(St().calibration.nullTrimFactor.load(), 0.96 + 99 * 0.0016, 1e-12);
     EXPECT_EQ(h.ui.Messages().back().text, text::NullComplete);
 }
 
@@ -77,18 +78,18 @@ TEST_F(CalibrationTest, EscapeStopsTheNullSearchWithTheBestTrial) {
     h.ui.SetEscapeDown(true);
     ASSERT_TRUE(RunToIdle());
     EXPECT_EQ(h.ui.Messages().back().text, text::NullStopped);
-    EXPECT_NEAR(St().nullTrimFactor.load(), 0.96 + 10 * 0.0016, 0.0016 * 2.5);
+    EXPECT_NEAR(St().calibration.nullTrimFactor.load(), 0.96 + 10 * 0.0016, 0.0016 * 2.5);
     EXPECT_EQ(St().Mode(), AnalyzerMode::ImpedanceAnalyzer);
-    EXPECT_FALSE(St().generatorOn.load());
+    EXPECT_FALSE(St().flags.generatorOn.load());
 
     // Cancelling the caution changes nothing.
     h.ui.SetEscapeDown(false);
-    const double trim = St().nullTrimFactor.load();
+    const double trim = St().calibration.nullTrimFactor.load();
     h.ui.QueueAnswer(DialogAnswer::Cancel);
     ASSERT_TRUE(h.app->Commands().Invoke(cmd::NullCalibration));
-    EXPECT_EQ(St().nullTrimFactor.load(), trim);
+    EXPECT_EQ(St().calibration.nullTrimFactor.load(), trim);
     EXPECT_EQ(St().Mode(), AnalyzerMode::ImpedanceAnalyzer);
-    EXPECT_FALSE(St().nullCalibrationRunning);
+    EXPECT_FALSE(St().flags.nullCalibrationRunning);
 }
 
 TEST_F(CalibrationTest, TheFactorsRangeDecidesOnTheFirstPass) {
@@ -99,16 +100,17 @@ TEST_F(CalibrationTest, TheFactorsRangeDecidesOnTheFirstPass) {
     for (const Case c : {Case{100.0, true}, Case{91.0, true}, Case{90.9, false}, Case{108.6, true},
                          Case{108.8, false}}) {
         h.ui.ClearRecords();
-        St().primaryCalibrationFactor = 0.98;
-        St().previousPrimaryCalibrationFactor = 0.98;
-        St().calibrationResistorKOhms = 0.1;
-        St().verifyAfterCalibration = false;
+        St().calibration.primaryCalibrationFactor = 0.98;
+        St().calibration.previousPrimaryCalibrationFactor = 0.98;
+        St().calibration.calibrationResistorKOhms = 0.1;
+        St().calibration.verifyAfterCalibration = false;
         // As the calibration sweep leaves them.
         St().pending.impedanceCalibrationInProgress = true;
         St().pending.impedanceCalibrationSweep = true;
         St().pending.freeAir = true;
         h.app->ZCalibration().Complete(c.measured);
-        EXPECT_NEAR(St().primaryCalibrationFactor, c.accepted ? 100.0 / c.measured : 0.98, 1e-12)
+        EXPECT_NEAR(St().calibration.primaryCalibrationFactor,
+                    c.accepted ? 100.0 / c.measured : 0.98, 1e-12)
             << c.measured;
         EXPECT_EQ(h.ui.Messages().size(), c.accepted ? 0u : 1u) << c.measured;
         if (!c.accepted) {
@@ -122,7 +124,7 @@ TEST_F(CalibrationTest, TheFactorsRangeDecidesOnTheFirstPass) {
 TEST_F(CalibrationTest, ACalibrationRecoversAMisScaledJig) {
     // The jig's reference resistor is 3 % high: every impedance reads about 3 % low.
     Bench(R"({"type": "resistor", "R": 100})", R"({"senseResistance": 2.06})");
-    St().sweepLevelDbu = -12.0;
+    St().generator.sweepLevelDbu = -12.0;
     ASSERT_TRUE(h.app->Commands().Invoke(cmd::ImpedanceCalibration));
     DialogModel* dialog = h.ui.TopDialog();
     ASSERT_NE(dialog, nullptr);
@@ -130,14 +132,14 @@ TEST_F(CalibrationTest, ACalibrationRecoversAMisScaledJig) {
     EXPECT_EQ(dialog->FieldValue("resistor-kohms"), "0.1");
     EXPECT_TRUE(dialog->SetField(dialog->FieldId("resistor-kohms"), "zero"));
     dialog->Press(DialogModel::kOk);
-    EXPECT_EQ(St().sweepLevelDbu, 0.0) << "calibrations sweep at 0 dBu";
+    EXPECT_EQ(St().generator.sweepLevelDbu, 0.0) << "calibrations sweep at 0 dBu";
     ASSERT_TRUE(RunToIdle());
     EXPECT_TRUE(h.ui.Messages().empty());
-    EXPECT_NEAR(St().primaryCalibrationFactor, 2.06 / 2.0, 0.002);
+    EXPECT_NEAR(St().calibration.primaryCalibrationFactor, 2.06 / 2.0, 0.002);
     // The verification sweep with the new factor is on the Workbench, Fs cleared.
     EXPECT_NEAR(Workbench().magnitude[1000], 100.0, 0.2);
     EXPECT_EQ(Workbench().Parameters().Fs, 0.0);
-    EXPECT_EQ(St().sweepLevelDbu, -12.0);
+    EXPECT_EQ(St().generator.sweepLevelDbu, -12.0);
 
     Bench(R"({"type": "resistor", "R": 8.2})", R"({"senseResistance": 2.06})");
     ASSERT_TRUE(h.app->Commands().Invoke(cmd::ImpedanceSweep));
@@ -150,32 +152,32 @@ TEST_F(CalibrationTest, ACalibrationRecoversAMisScaledJig) {
 
 TEST_F(CalibrationTest, AnOutOfRangeResistorKeepsTheOldFactorAfterOneSweep) {
     Bench(R"({"type": "resistor", "R": 88})");
-    St().primaryCalibrationFactor = 1.01;
+    St().calibration.primaryCalibrationFactor = 1.01;
     ASSERT_TRUE(h.app->Commands().Invoke(cmd::ImpedanceCalibration));
     h.ui.TopDialog()->Press(DialogModel::kOk);
     int sweeps = 0;
     bool wasBusy = false;
     ASSERT_TRUE(h.loop.RunUntil(
         [&] {
-            const bool busy = St().procedureBusy.load();
+            const bool busy = St().flags.procedureBusy.load();
             sweeps += busy && !wasBusy ? 1 : 0;
             wasBusy = busy;
             return !h.app->IsBusy();
         },
         milliseconds(60000)));
     EXPECT_EQ(sweeps, 1);
-    EXPECT_EQ(St().primaryCalibrationFactor, 1.01);
+    EXPECT_EQ(St().calibration.primaryCalibrationFactor, 1.01);
     ASSERT_EQ(h.ui.Messages().size(), 1u);
     EXPECT_EQ(h.ui.Messages()[0].text, text::CalibrationOutOfRange);
 }
 
 TEST_F(CalibrationTest, RestoreDefaultCalibrationTakesTheDefaultFactor) {
-    St().primaryCalibrationFactor = 1.05;
+    St().calibration.primaryCalibrationFactor = 1.05;
     ASSERT_TRUE(h.app->Commands().Invoke(cmd::ImpedanceCalibration));
     DialogModel* dialog = h.ui.TopDialog();
     dialog->Press(dialog->ButtonId("restore"));
     EXPECT_FALSE(dialog->IsOpen());
-    EXPECT_EQ(St().primaryCalibrationFactor, 0.99999);
+    EXPECT_EQ(St().calibration.primaryCalibrationFactor, 0.99999);
     EXPECT_FALSE(h.app->IsBusy());
 }
 
@@ -190,8 +192,8 @@ TEST_F(CalibrationTest, TheLeadsCalibrationRemovesTheLeads) {
     ASSERT_TRUE(h.app->Commands().Invoke(cmd::TestLeadsCalibration));
     EXPECT_EQ(h.ui.Messages().back().text, text::ShortTheLeads);
     ASSERT_TRUE(RunToIdle());
-    EXPECT_NEAR(St().testLeadResistance, 0.3, 0.003);
-    EXPECT_TRUE(St().testLeadsFileExists);
+    EXPECT_NEAR(St().calibration.testLeadResistance, 0.3, 0.003);
+    EXPECT_TRUE(St().calibration.testLeadsFileExists);
     EXPECT_TRUE(std::filesystem::exists(h.dir / "TestLeads.cal"));
     EXPECT_EQ(h.ui.StatusText(), "Ready");
     EXPECT_EQ(Workbench().magnitude[500], CDocZ::kEmptyBin) << "the Workbench is cleared";
@@ -204,42 +206,41 @@ TEST_F(CalibrationTest, TheLeadsCalibrationRemovesTheLeads) {
     EXPECT_LT(std::fabs(after), 0.01);
 }
 
-TEST_F(CalibrationTest, ASweepThatIsNeverDetectedLeavesTheCalibrationsAsTheyWere) {
-    St().inputDevice = 12345; // no such device: the stream never opens
-    St().sweepLevelDbu = -12.0;
-    St().primaryCalibrationFactor = 1.02;
+TEST_F(CalibrationTest, AFailedSweepLeavesTheCalibrationsAsTheyWere) {
+    St().hardware.inputDevice = 12345; // no such device: the stream never opens
+    St().generator.sweepLevelDbu = -12.0;
+    St().calibration.primaryCalibrationFactor = 1.02;
     ASSERT_TRUE(h.app->Commands().Invoke(cmd::ImpedanceCalibration));
     h.ui.TopDialog()->Press(DialogModel::kOk);
     ASSERT_TRUE(RunToIdle());
-    EXPECT_EQ(h.ui.Messages().back().text, "The sweep was not detected.");
-    EXPECT_EQ(St().primaryCalibrationFactor, 1.02);
-    EXPECT_EQ(St().sweepLevelDbu, -12.0);
+    EXPECT_EQ(h.ui.Messages().back().text.rfind(text::StreamFailed, 0), 0u);
+    EXPECT_EQ(St().calibration.primaryCalibrationFactor, 1.02);
+    EXPECT_EQ(St().generator.sweepLevelDbu, -12.0);
 
     h.app->LeadsCalibration().Abandon(); // nothing to undo when it did not run
     h.app->TestLeads().resistance[9] = 0.25;
-    St().testLeadsFileExists = true;
+    St().calibration.testLeadsFileExists = true;
     ASSERT_TRUE(h.app->Commands().Invoke(cmd::TestLeadsCalibration));
-    EXPECT_EQ(h.app->TestLeads().resistance[9], 0.0);
     ASSERT_TRUE(RunToIdle());
     EXPECT_EQ(h.app->TestLeads().resistance[9], 0.25) << "the correction in force stays";
-    EXPECT_EQ(St().sweepLevelDbu, -12.0);
+    EXPECT_EQ(St().generator.sweepLevelDbu, -12.0);
 }
 
 TEST_F(CalibrationTest, TheLeadResistanceLimitIsTwoAndAHalfOhms) {
     for (const double ohms : {2.5, 2.51}) {
         h.ui.ClearRecords();
-        St().testLeadResistance = 0.1;
-        St().previousTestLeadResistance = 0.1;
-        St().testLeadsFileExists = false;
+        St().calibration.testLeadResistance = 0.1;
+        St().calibration.previousTestLeadResistance = 0.1;
+        St().calibration.testLeadsFileExists = false;
         St().pending.testLeadsCalibration = true;
         for (std::size_t k = 0; k < 1000; ++k) {
             Workbench().magnitude[k] = ohms;
         }
         h.app->LeadsCalibration().Complete();
         const bool accepted = ohms <= 2.5;
-        EXPECT_EQ(St().testLeadResistance, accepted ? ohms : 0.1) << ohms;
+        EXPECT_EQ(St().calibration.testLeadResistance, accepted ? ohms : 0.1) << ohms;
         EXPECT_EQ(h.ui.Messages().size(), accepted ? 0u : 1u) << ohms;
-        EXPECT_EQ(St().testLeadsFileExists, accepted) << ohms;
+        EXPECT_EQ(St().calibration.testLeadsFileExists, accepted) << ohms;
         EXPECT_FALSE(St().pending.testLeadsCalibration);
     }
 }

@@ -93,7 +93,7 @@ void IdealCapture(const sim::DriverModel& model, const AppState& state, const do
     std::vector<double> b(m, 0.0);
     for (std::size_t s = 0; s < 131072; ++s) {
         // The generator hands the sound card single-precision samples.
-        const auto output = static_cast<float>(1.966 * state.sweepAmplitude * sweep[s]);
+        const auto output = static_cast<float>(1.966 * state.generator.sweepAmplitude * sweep[s]);
         b[s] = channelBPerUnit * output;
     }
     std::vector<double> a = b;

@@ -35,7 +35,7 @@ TEST_F(ImpedanceProceduresTest, ASweepRunsInTheImpedanceModeFromAnyMode) {
         EXPECT_EQ(h.State().Mode(), AnalyzerMode::ImpedanceAnalyzer);
         EXPECT_EQ(h.ui.StatusText(), "Ready");
     }
-    h.State().mode = AnalyzerMode::ImpedanceLegacy; // as after a project load
+    h.State().flags.mode = AnalyzerMode::ImpedanceLegacy; // as after a project load
     EXPECT_TRUE(h.app->Commands().State(cmd::ModeImpedance).checked);
     ASSERT_TRUE(Invoke(cmd::ImpedanceSweep));
     ASSERT_TRUE(RunToIdle());
@@ -45,23 +45,23 @@ TEST_F(ImpedanceProceduresTest, ASweepRunsInTheImpedanceModeFromAnyMode) {
 TEST_F(ImpedanceProceduresTest, APlayingGeneratorIsStoppedAndStaysOffAfterTheSweep) {
     Invoke(cmd::WaveSquare);
     Invoke(cmd::GeneratorToggle);
-    ASSERT_TRUE(h.State().generatorOn.load());
+    ASSERT_TRUE(h.State().flags.generatorOn.load());
     // While the generator (and with it the input) runs, the sweep command is disabled; a
     // procedure calling it stops the generator first.
     EXPECT_FALSE(h.app->Commands().State(cmd::ImpedanceSweep).enabled);
     h.app->Commands().Execute(cmd::ImpedanceSweep);
     ASSERT_TRUE(RunToIdle());
-    EXPECT_FALSE(h.State().generatorOn.load());
+    EXPECT_FALSE(h.State().flags.generatorOn.load());
     EXPECT_FALSE(h.app->Engine().IsOutputStreamActive());
-    EXPECT_EQ(h.State().waveform.load(), 2);
+    EXPECT_EQ(h.State().generator.waveform.load(), 2);
     EXPECT_FALSE(h.app->Commands().State(cmd::GeneratorToggle).checked);
     EXPECT_TRUE(Workbench().used && Workbench().visible);
     EXPECT_FALSE(Workbench().content.acquisitionTime.empty());
 }
 
 TEST_F(ImpedanceProceduresTest, TheBinWidthFollowsTheSampleRate) {
-    h.State().inputRate = 48000;
-    h.State().outputRate = 48000;
+    h.State().stream.inputRate = 48000;
+    h.State().stream.outputRate = 48000;
     Invoke(cmd::ImpedanceSweep);
     ASSERT_TRUE(RunToIdle());
     EXPECT_DOUBLE_EQ(Workbench().binWidth, 48000.0 / 131072);
@@ -70,13 +70,13 @@ TEST_F(ImpedanceProceduresTest, TheBinWidthFollowsTheSampleRate) {
 }
 
 TEST_F(ImpedanceProceduresTest, TheConnectPromptCanCancelAFreeAirMeasurement) {
-    h.State().skipConnectDialog = false;
+    h.State().measurement.skipConnectDialog = false;
     h.ui.QueueAnswer(DialogAnswer::Cancel);
     Invoke(cmd::FreeAirParameters);
     ASSERT_EQ(h.ui.Messages().size(), 1u);
     EXPECT_EQ(h.ui.Messages()[0].text, text::ConnectDriver);
     EXPECT_FALSE(h.State().pending.freeAir);
-    EXPECT_FALSE(h.State().procedureBusy.load());
+    EXPECT_FALSE(h.State().flags.procedureBusy.load());
     Invoke(cmd::FreeAirParameters);
     EXPECT_EQ(h.ui.StatusText(), text::TestInProgress);
     ASSERT_TRUE(RunToIdle());
@@ -136,14 +136,14 @@ TEST_F(ImpedanceProceduresTest, AutoRangingPicksTheScalesFromTheCurve) {
         }
         h.State().pending.rubAndBuzzReference = c.rubAndBuzzReference;
         AutoRangeImpedancePlot(h.State(), wb, h.ui);
-        EXPECT_EQ(h.State().maxZLin, c.linear) << c.zmax;
-        EXPECT_EQ(h.State().maxZLog, c.logUpper) << c.zmax;
-        EXPECT_EQ(h.State().minZLog, c.logLower) << c.zmin;
+        EXPECT_EQ(h.State().display.maxZLin, c.linear) << c.zmax;
+        EXPECT_EQ(h.State().display.maxZLog, c.logUpper) << c.zmax;
+        EXPECT_EQ(h.State().display.minZLog, c.logLower) << c.zmin;
     }
     h.State().pending.vas = true;
-    h.State().maxZLin = 1.5;
+    h.State().display.maxZLin = 1.5;
     AutoRangeImpedancePlot(h.State(), wb, h.ui);
-    EXPECT_EQ(h.State().maxZLin, 1.5); // not while a V(as) measurement is pending
+    EXPECT_EQ(h.State().display.maxZLin, 1.5); // not while a V(as) measurement is pending
 }
 
 TEST_F(ImpedanceProceduresTest, TheFrequencyRangeWidensToIncludeTheResonance) {
@@ -155,11 +155,11 @@ TEST_F(ImpedanceProceduresTest, TheFrequencyRangeWidensToIncludeTheResonance) {
         {0.5, 30000, 100, 1, 20000},  {10, 20000, 3.2, 2, 20000},
     };
     for (const Case& c : cases) {
-        h.State().zMinFrequency = c.low;
-        h.State().zMaxFrequency = c.high;
+        h.State().display.zMinFrequency = c.low;
+        h.State().display.zMaxFrequency = c.high;
         FitPlotFrequencyRange(h.State(), c.fs, h.ui);
-        EXPECT_EQ(h.State().zMinFrequency, c.expectedLow) << c.fs;
-        EXPECT_EQ(h.State().zMaxFrequency, c.expectedHigh) << c.fs;
+        EXPECT_EQ(h.State().display.zMinFrequency, c.expectedLow) << c.fs;
+        EXPECT_EQ(h.State().display.zMaxFrequency, c.expectedHigh) << c.fs;
     }
 }
 

@@ -1,11 +1,11 @@
 // The resistor, inductor and capacitor meters: what they read from a curve, their texts, and
 // their accuracy across their ranges on the simulated jig.
-#include "app/state/RoundSignificant.h"
 #include "audio/SimulatedAudioHost.h"
 #include "measure/ComponentMeters.h"
 #include "measure/MeasureTexts.h"
 #include "measure/MeterReadings.h"
 #include "sim/Preset.h"
+#include "state/RoundSignificant.h"
 #include "support/HeadlessApp.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ class MeterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         h.app->InitInstance();
-        h.State().displayDigits = 5;
+        h.State().display.displayDigits = 5;
     }
 
     void Connect(const std::string& device, const std::string& jig = "{}") {

@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(RubAndBuzzTest, AGoodUnitPassesAndARubbingOneFails) {
-    h.State().rnbContinuousTesting = false;
+    h.State().measurement.rnbContinuousTesting = false;
     Connect("");
     ASSERT_TRUE(h.app->Commands().Invoke(cmd::RubAndBuzz));
     DialogModel* setup = h.ui.TopDialog();
@@ -75,9 +75,9 @@ TEST_F(RubAndBuzzTest, AGoodUnitPassesAndARubbingOneFails) {
     // Values outside the ranges are clamped when the dialog is accepted.
     ASSERT_FALSE(setup->SetField(setup->FieldId("fs-tolerance"), "1000"));
     setup->Press(setup->ButtonId("initialize"));
-    EXPECT_EQ(h.State().rnbFsTolerance, 500.0);
+    EXPECT_EQ(h.State().measurement.rnbFsTolerance, 500.0);
     EXPECT_EQ(h.ui.Messages().back().text, text::RnbConnectUnit);
-    h.State().rnbFsTolerance = 40;
+    h.State().measurement.rnbFsTolerance = 40;
 
     // Reference, then the question, then the unit at -30 dB.
     DialogModel* result = RunToResult();
@@ -110,8 +110,8 @@ TEST_F(RubAndBuzzTest, AGoodUnitPassesAndARubbingOneFails) {
 }
 
 TEST_F(RubAndBuzzTest, ContinuousTestingWithSkippedPromptsGoesFromUnitToUnit) {
-    h.State().rnbContinuousTesting = true;
-    h.State().rnbSkipConnectDialog = true;
+    h.State().measurement.rnbContinuousTesting = true;
+    h.State().measurement.rnbSkipConnectDialog = true;
     Connect("");
     ASSERT_TRUE(h.app->Commands().Invoke(cmd::RubAndBuzzInitialize));
     DialogModel* result = RunToResult();
@@ -124,7 +124,7 @@ TEST_F(RubAndBuzzTest, ContinuousTestingWithSkippedPromptsGoesFromUnitToUnit) {
     for (const char* friction : {"", R"(, "frictionFsShift": 1.0)", ""}) {
         Connect(friction);
         result->Press(DialogModel::kOk); // starts the next sweep at once
-        EXPECT_TRUE(h.State().procedureBusy.load());
+        EXPECT_TRUE(h.State().flags.procedureBusy.load());
         result = RunToResult();
         ASSERT_NE(result, nullptr);
         ++units;

@@ -228,7 +228,7 @@ TEST_F(VasProcedureTest, MissingInputsStopBeforeTheSecondSweep) {
                           Case{3, 130, text::SplZero}, Case{1, 0, text::BoxVolumeZero}}) {
         h.ui.ClearRecords();
         inputs::SetPistonDiameter(Workbench(), c.pistonMm);
-        h.State().vasMethod = c.method;
+        h.State().measurement.vasMethod = c.method;
         Run(cmd::MeasureVas);
         ASSERT_EQ(h.ui.Messages().size(), 1u);
         EXPECT_EQ(h.ui.Messages()[0].text, c.message);
@@ -274,7 +274,7 @@ TEST_F(VasProcedureTest, SpecifiedMethodsComputeAtOnceAndDeriveMmd) {
     EXPECT_NEAR(p.SPL, 88.0 - 10 * std::log10(8 / p.Re), 0.01);
     // M(md) follows from M(ms) without the air load, and the method becomes M(md).
     EXPECT_NEAR(p.Mmd, p.Mms - 3.1506 * std::pow(0.065, 3) * 1000, 1e-9);
-    EXPECT_EQ(h.State().vasMethod, 4);
+    EXPECT_EQ(h.State().measurement.vasMethod, 4);
     EXPECT_EQ(Workbench().content.vasMethod, 4);
     EXPECT_EQ(h.app->Document().Snapshot(0).Mmd, p.Mmd);
     // Measuring with that M(md) gives the V(as) back, up to the difference of the two air-load

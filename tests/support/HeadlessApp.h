@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/CApp.h"
-#include "app/state/CommandIds.h"
 #include "platform/ScriptedUiHost.h"
 #include "platform/VirtualEventLoop.h"
+#include "state/CommandIds.h"
 #include "support/TempDir.h"
 
 #include <memory>

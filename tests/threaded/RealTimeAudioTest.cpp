@@ -1,10 +1,10 @@
 // The simulated jig paced in real time on its own threads, with the real-time event loop: the
 // audio callbacks run concurrently with the UI thread, as with a real device.
 #include "app/CApp.h"
-#include "app/state/CommandIds.h"
 #include "audio/AudioEngine.h"
 #include "platform/PosixEventLoop.h"
 #include "platform/ScriptedUiHost.h"
+#include "state/CommandIds.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +49,13 @@ TEST_F(RealTimeAudioTest, TheScopeFollowsTheGeneratorWhileBothRun) {
 TEST_F(RealTimeAudioTest, ASweepAcquisitionCompletesOnTheUiThread) {
     app->Instrument().StartSweepAcquisition();
     ASSERT_TRUE(loop.RunUntil(
-        [&] { return !app->State().procedureBusy.load() || !app->State().inputRunning.load(); },
+        [&] {
+            return !app->State().flags.procedureBusy.load() ||
+                   !app->State().flags.inputRunning.load();
+        },
         milliseconds(6500)));
     EXPECT_FALSE(app->Engine().IsInputStreamActive());
-    EXPECT_GE(app->State().sweepBlockCounter.load(), 19);
+    EXPECT_GE(app->State().stream.sweepBlockCounter.load(), 19);
     const double* a = app->Engine().Capture().CaptureA();
     const double* b = app->Engine().Capture().CaptureB();
     double worst = 0;

@@ -1,5 +1,5 @@
 #include "ui/MainWindow.h"
-#include "app/state/CommandIds.h"
+#include "state/CommandIds.h"
 #include "support/TempDir.h"
 #include "ui/QtEventLoop.h"
 #include "ui/QtUiHost.h"
@@ -68,10 +68,10 @@ TEST_F(MainWindowTest, MenuItemsFollowTheCommandTable) {
     EXPECT_FALSE(impedance->isChecked());
     EXPECT_TRUE(window.IsBarVisible(DialogBar::Generator));
 
-    app.State().inputRunning = true;
+    app.State().flags.inputRunning = true;
     window.RefreshCommandStates();
     EXPECT_FALSE(impedance->isEnabled());
-    app.State().inputRunning = false;
+    app.State().flags.inputRunning = false;
 }
 
 TEST_F(MainWindowTest, SavingNamesTheWindowAndListsTheFileAmongTheRecentOnes) {
@@ -120,7 +120,7 @@ TEST(MainWindowMeasurement, FreeAirParametersFromTheMenu) {
     app.InitInstance();
     window.show();
     window.RefreshCommandStates(); // as the idle update does once the jig is found
-    app.State().skipConnectDialog = false;
+    app.State().measurement.skipConnectDialog = false;
 
     QString prompt;
     QTimer::singleShot(0, [&] {
@@ -133,7 +133,8 @@ TEST(MainWindowMeasurement, FreeAirParametersFromTheMenu) {
     EXPECT_EQ(prompt.toStdString(), "Connect the driver and click OK.");
     EXPECT_EQ(window.StatusText().toStdString(), "Please Wait...test procedure in progress.");
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusText() == "Ready"; }, 20000))
-        << window.StatusText().toStdString() << " blocks " << app.State().sweepBlockCounter.load();
+        << window.StatusText().toStdString() << " blocks "
+        << app.State().stream.sweepBlockCounter.load();
     const auto number = [&](const char* name) {
         return window.View()->ValueText(QString::fromLatin1(name)).section(' ', 0, 0).toDouble();
     };

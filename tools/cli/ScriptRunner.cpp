@@ -113,7 +113,7 @@ public:
             return error.value_or(std::string());
         }
         if (verb == "jig" && words.size() >= 2) {
-            if (!app.State().usingSimulatedJig) {
+            if (!app.State().hardware.usingSimulatedJig) {
                 return "The jig is a real one: its device cannot be replaced from a script.";
             }
             app.Simulator().SetPreset(sim::LoadPreset(Argument(line)));

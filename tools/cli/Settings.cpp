@@ -27,22 +27,22 @@ CDocZ& Workbench(CApp& app) {
 const std::vector<NamedSetting>& Named() {
     static const std::vector<NamedSetting> settings = {
         {"sweep-level", "impedance sweep level, dBu", -80, 27,
-         [](CApp& a, double v) { a.State().sweepLevelDbu = v; }},
+         [](CApp& a, double v) { a.State().generator.sweepLevelDbu = v; }},
         {"generator-level", "generator level, dBu", -80, 27,
-         [](CApp& a, double v) { a.State().generatorLevelDbu = v; }},
+         [](CApp& a, double v) { a.State().generator.generatorLevelDbu = v; }},
         {"generator-frequency", "generator frequency, Hz", 0.1, 96000,
-         [](CApp& a, double v) { a.State().generatorFrequency = v; }},
+         [](CApp& a, double v) { a.State().generator.generatorFrequency = v; }},
         {"rate", "input and output sample rate, Hz", 8000, 192000,
          [](CApp& a, double v) {
-             a.State().inputRate = static_cast<int>(v);
-             a.State().outputRate = static_cast<int>(v);
+             a.State().stream.inputRate = static_cast<int>(v);
+             a.State().stream.outputRate = static_cast<int>(v);
          }},
         {"skip-connect-dialog", "1 skips the connect prompt of the measurements", 0, 1,
-         [](CApp& a, double v) { a.State().skipConnectDialog = v == 1; }},
+         [](CApp& a, double v) { a.State().measurement.skipConnectDialog = v == 1; }},
         {"display-digits", "significant digits of displays and exports (3 to 5)", 3, 5,
-         [](CApp& a, double v) { a.State().displayDigits = static_cast<int>(v); }},
+         [](CApp& a, double v) { a.State().display.displayDigits = static_cast<int>(v); }},
         {"auto-ranging", "1 sets the plot ranges after each sweep", 0, 1,
-         [](CApp& a, double v) { a.State().autoRanging = v == 1; }},
+         [](CApp& a, double v) { a.State().display.autoRanging = v == 1; }},
         {"piston-diameter", "piston diameter of the Workbench driver, mm", 0, 10000,
          [](CApp& a, double v) { inputs::SetPistonDiameter(Workbench(a), v); }},
         {"box-volume-cuft", "test box volume, cubic feet (selects V(as) method 1)", 0, 10000,
@@ -54,28 +54,28 @@ const std::vector<NamedSetting>& Named() {
         {"specified-mmd", "specified M(md), grams (selects V(as) method 4)", 0, 100000,
          [](CApp& a, double v) { inputs::SetSpecifiedMmd(Workbench(a), a.State(), v); }},
         {"spl-2v83", "1: SPL values are at 2.83 V / 1 m, 0: at 1 W / 1 m", 0, 1,
-         [](CApp& a, double v) { a.State().spl2V83Mode = v == 1; }},
+         [](CApp& a, double v) { a.State().display.spl2V83Mode = v == 1; }},
         {"automatic-notes", "1 adds dated notes on the V(as) method to the Workbench", 0, 1,
-         [](CApp& a, double v) { a.State().automaticNotes = v == 1; }},
+         [](CApp& a, double v) { a.State().measurement.automaticNotes = v == 1; }},
         {"rnb-test-level", "rub and buzz test level, dB", -50, 10,
-         [](CApp& a, double v) { a.State().rnbTestLevel = v; }},
+         [](CApp& a, double v) { a.State().measurement.rnbTestLevel = v; }},
         {"rnb-fs-tolerance", "rub and buzz F(s) tolerance, %", 0.5, 500,
-         [](CApp& a, double v) { a.State().rnbFsTolerance = v; }},
+         [](CApp& a, double v) { a.State().measurement.rnbFsTolerance = v; }},
         {"rnb-zmax-tolerance", "rub and buzz Z(max) tolerance, %", 0.5, 500,
-         [](CApp& a, double v) { a.State().rnbZmaxTolerance = v; }},
+         [](CApp& a, double v) { a.State().measurement.rnbZmaxTolerance = v; }},
         {"rnb-continuous", "1 tests unit after unit in rub and buzz", 0, 1,
-         [](CApp& a, double v) { a.State().rnbContinuousTesting = v == 1; }},
+         [](CApp& a, double v) { a.State().measurement.rnbContinuousTesting = v == 1; }},
         {"rnb-skip-dialogs", "1 skips the rub and buzz connect prompts", 0, 1,
-         [](CApp& a, double v) { a.State().rnbSkipConnectDialog = v == 1; }},
+         [](CApp& a, double v) { a.State().measurement.rnbSkipConnectDialog = v == 1; }},
         {"vas-method", "V(as) method: 1 test box, 2 added mass, 3 specified SPL, 4 M(md)", 1, 4,
          [](CApp& a, double v) {
-             a.State().vasMethod = static_cast<int>(v);
+             a.State().measurement.vasMethod = static_cast<int>(v);
              a.Document().Workbench().content.vasMethod = static_cast<int>(v);
          }},
         {"calibration-factor", "primary impedance calibration factor", 0.5, 2,
-         [](CApp& a, double v) { a.State().primaryCalibrationFactor = v; }},
+         [](CApp& a, double v) { a.State().calibration.primaryCalibrationFactor = v; }},
         {"null-trim-factor", "channel A gain trim of the null calibration", 0.5, 2,
-         [](CApp& a, double v) { a.State().nullTrimFactor = v; }},
+         [](CApp& a, double v) { a.State().calibration.nullTrimFactor = v; }},
     };
     return settings;
 }

@@ -5,8 +5,8 @@
 #include "ScriptRunner.h"
 #include "Settings.h"
 #include "app/AudioOptions.h"
-#include "app/state/CommandIds.h"
 #include "platform/SettingsLocation.h"
+#include "state/CommandIds.h"
 
 #include <charconv>
 #include <fstream>
@@ -96,7 +96,7 @@ int Sweep(kivo::cli::CliSession& session, std::vector<std::string> args) {
             std::cerr << "kivo-la-cli: --level takes a level from -80 to 27 dBu\n";
             return 2;
         }
-        app.State().sweepLevelDbu = dbu;
+        app.State().generator.sweepLevelDbu = dbu;
     }
     std::string projectPath;
     TakeValue(args, "--export", exportPath);
@@ -151,7 +151,7 @@ int Import(kivo::cli::CliSession& session, std::vector<std::string> args) {
             std::cerr << "kivo-la-cli: --rate takes a sample rate from 8000 to 192000 Hz\n";
             return 2;
         }
-        session.App().State().inputRate = static_cast<int>(hz);
+        session.App().State().stream.inputRate = static_cast<int>(hz);
     }
     if (args.size() != 1) {
         std::cerr << "kivo-la-cli: import takes one file\n";
@@ -201,8 +201,8 @@ int Info(kivo::cli::CliSession& session) {
     const kivo::AppState& st = session.App().State();
     std::cout << "mode: " << static_cast<int>(st.Mode()) << '\n'
               << "settings: " << session.App().Properties().File().string() << '\n'
-              << "input device: " << st.inputDeviceName << '\n'
-              << "output device: " << st.outputDeviceName << '\n'
+              << "input device: " << st.hardware.inputDeviceName << '\n'
+              << "output device: " << st.hardware.outputDeviceName << '\n'
               << "status: " << session.Ui().StatusText() << '\n';
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "ResonanceFinder.h"
 
-#include "app/state/RoundSignificant.h"
+#include "state/RoundSignificant.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,8 +14,8 @@ double DbuToFullScale(double levelDbu, double outputCalibration) {
 }
 
 void SetSweepLevel(AppState& state, double levelDbu) {
-    state.sweepLevelDbu = levelDbu;
-    state.sweepAmplitude = DbuToFullScale(levelDbu, state.outputCalibration);
+    state.generator.sweepLevelDbu = levelDbu;
+    state.generator.sweepAmplitude = DbuToFullScale(levelDbu, state.calibration.outputCalibration);
 }
 
 } // namespace kivo

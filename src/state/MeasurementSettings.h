@@ -1,0 +1,36 @@
+#pragma once
+
+namespace kivo {
+
+// The jig's network, the impedance computation's smoothing and the choices of the measurement
+// procedures. UI thread only.
+struct MeasurementSettings {
+    double captureGain = 100.0;
+    double currentSenseResistance = 2.0; // ohms
+    double seriesResistanceA = 2.0;
+    double seriesResistanceB = 0.0;
+
+    bool smoothingOn = true;
+    bool topBandSmoothingOn = true;
+    int topBandStartDivisor = 4;
+    double topBandSmoothingWidth = 0.22;
+    bool spikeRemovalOn = true;
+    int spikeNeighbourDistance = 1;
+    double spikeRatio = 1.33;
+    double smoothingWidth = 0.22;
+
+    bool showLe10k = false;
+    bool skipConnectDialog = true;
+    int vasMethod = 2;
+    // Procedures add dated notes on how a value was measured to the Workbench notes.
+    bool automaticNotes = true;
+    bool alternativeReEstimate = false;
+
+    bool rnbContinuousTesting = true;
+    bool rnbSkipConnectDialog = false;
+    double rnbTestLevel = -30.0;
+    double rnbFsTolerance = 40.0;
+    double rnbZmaxTolerance = 100.0;
+};
+
+} // namespace kivo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <atomic>
+
+namespace kivo {
+
+// The oscilloscope and its meters. The channel selection is read by the analyzer capture while
+// the input runs; everything else belongs to the UI thread.
+struct ScopeSettings {
+    std::atomic<int> scopeChannel{3};
+    double scopeTimePerDivision = 2.0; // ms
+    double scopeVoltsPerDivision = 0.5;
+    bool scopeTriggerLeft = false;
+    bool scopeShowScales = true;
+    bool scopeGridInFront = false;
+    int scopeLineMode = 1;
+    bool scopeRemoveDc = false;
+    int interChannelSampleOffset = 0;
+    bool meterShowMv = false;
+    bool meterShowDb = false;
+    bool meterShowCrestMv = false;
+    bool meterShowCrestDb = false;
+    bool meterShowDcLevel = false;
+    bool meterShowProcessorLoad = false;
+};
+
+} // namespace kivo
