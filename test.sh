@@ -19,52 +19,27 @@ kivo_build
 echo "== Tests"
 # The end-to-end tests run through PortAudio's JACK host: a JACK server on its dummy driver and
 # the virtual jig, stopped again whatever happens.
-jack_pids=()
-stop_jack() {
-    local pid
-    for pid in "${jack_pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${jack_pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    jack_pids=()
-}
-trap stop_jack EXIT
-jackd --no-realtime -d dummy -r 44100 -p 1024 > "$KIVO_BUILD/jackd.log" 2>&1 &
-jack_server=$!
-jack_pids+=("$jack_server")
-for _ in $(seq 50); do
-    jack_lsp > /dev/null 2>&1 && break
-    sleep 0.2
-done
-# Puts the preset on the virtual jig's leads, replacing the jig that ran before.
-start_virtual_jig() {
-    if [ -n "${jig_pid:-}" ]; then
-        kill "$jig_pid" 2>/dev/null || true
-        wait "$jig_pid" 2>/dev/null || true
-    fi
-    "$KIVO_BUILD/bin/kivo-virtual-jig" --preset "$KIVO_ROOT/presets/$1.json" \
-        >> "$KIVO_BUILD/virtual-jig.log" 2>&1 &
-    jig_pid=$!
-    jack_pids=("$jig_pid" "$jack_server")
-    for _ in $(seq 50); do
-        jack_lsp 2>/dev/null | grep -q "USB AUDIO  CODEC:capture_2" && break
-        sleep 0.2
-    done
-}
-start_virtual_jig resistor-8r2
+source "$KIVO_ROOT/scripts/jack.sh"
+trap jack_stop_all EXIT
+jack_start_server
+jack_start_jig resistor-8r2
 (cd "$KIVO_BUILD" && KIVO_JACK_E2E=resistor-8r2 \
     ctest --output-on-failure --no-tests=error --timeout 600)
-start_virtual_jig woofer-6.5
+jack_start_jig woofer-6.5
 (cd "$KIVO_BUILD" && KIVO_JACK_E2E=woofer-6.5 \
     ctest --output-on-failure --no-tests=error --timeout 600 -R "JackEndToEndTest.ADriver")
-stop_jack
+
+echo "== A jig pulled out mid-sweep"
+jack_expect_failed_sweep "$jack_jig_pid" 1.5 10
+echo "== The sound server stopped mid-sweep"
+jack_start_jig woofer-6.5
+jack_expect_failed_sweep "$jack_server_pid" 1.5 15
+jack_stop_all
 
 if [ "${KIVO_QUICK:-0}" != "1" ]; then
     echo "== Core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     asan="$KIVO_ROOT/build-asan"
-    cmake -S "$KIVO_ROOT" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIVO_WERROR=ON \
+    cmake -S "$KIVO_ROOT" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKIVO_WERROR=ON \
         -DKIVO_BUILD_GUI=OFF -DKIVO_SANITIZE="address;undefined"
     cmake --build "$asan" --parallel "$(nproc)"
     (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -72,7 +47,7 @@ if [ "${KIVO_QUICK:-0}" != "1" ]; then
 
     echo "== Threaded tests under ThreadSanitizer"
     tsan="$KIVO_ROOT/build-tsan"
-    cmake -S "$KIVO_ROOT" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIVO_WERROR=ON \
+    cmake -S "$KIVO_ROOT" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKIVO_WERROR=ON \
         -DKIVO_BUILD_GUI=OFF -DKIVO_BUILD_TOOLS=OFF -DKIVO_SANITIZE=thread
     cmake --build "$tsan" --parallel "$(nproc)" --target threaded_tests
     (cd "$tsan" && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure --no-tests=error \

@@ -1,9 +1,9 @@
 // The work of one audio callback: filling an 8192-frame output block with the procedure's
 // sweep, and recording an 8192-frame input block into the capture arrays.
-#include "app/MeasurementDefaults.h"
 #include "audio/InputCapture.h"
 #include "audio/SignalGenerator.h"
 #include "state/AppState.h"
+#include "state/Defaults.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,8 +22,7 @@ void AudioHardware::InitializeAudioHardware() {
     m_engine.TerminateLibrary();
     if (m_engine.InitializeLibrary() != 0) {
         // The search below then finds no real device.
-        m_ui.ShowMessage(text::CouldNotInitializeAudio, MessageButtons::Ok, MessageIcon::Error,
-                         DialogAnswer::Ok);
+        m_ui.ShowError(text::CouldNotInitializeAudio);
     }
     EnumerateDevices();
     HardwareState& hw = m_state.hardware;

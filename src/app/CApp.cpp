@@ -1,10 +1,10 @@
 #include "CApp.h"
 
-#include "MeasurementDefaults.h"
 #include "audio/AudioEngine.h"
 #include "audio/SimulatedAudioHost.h"
 #include "state/AppTexts.h"
 #include "state/CommandIds.h"
+#include "state/Defaults.h"
 
 #include <chrono>
 #include <ctime>
@@ -136,8 +136,7 @@ std::optional<std::string> CApp::ExitInstance(bool saveSettings) {
     }
     std::optional<std::string> error = m_properties.Save();
     if (error) {
-        m_ui.ShowMessage("The settings could not be saved.\n" + *error, MessageButtons::Ok,
-                         MessageIcon::Error, DialogAnswer::Ok);
+        m_ui.ShowError("The settings could not be saved.\n" + *error);
     }
     return error;
 }

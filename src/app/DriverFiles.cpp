@@ -38,7 +38,7 @@ bool DriverFiles::Open(const std::string& path) {
     try {
         source.emplace(path);
     } catch (const ArchiveException& error) {
-        m_ui.ShowMessage(error.what(), MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        m_ui.ShowError(error.what());
         return false;
     }
     bool complete = true;
@@ -65,8 +65,7 @@ bool DriverFiles::Save(const std::string& path) {
         archive.Flush();
         writer.Commit();
     } catch (const ArchiveException& error) {
-        m_ui.ShowMessage(std::string("The driver file could not be saved. ") + error.what(),
-                         MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        m_ui.ShowError(std::string("The driver file could not be saved. ") + error.what());
         return false;
     }
     return true;

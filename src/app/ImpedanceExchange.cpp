@@ -63,7 +63,7 @@ bool ImpedanceExchange::ImportFile(const std::string& path) {
     const import::Result result = import::ReadImpedanceFile(
         path, m_state.stream.inputRate, m_state.stream.impedanceFftLength, workbench);
     if (result.status != import::Status::Imported) {
-        m_ui.ShowMessage(import::Message(result.status));
+        m_ui.ShowError(import::Message(result.status));
         return false;
     }
     {
@@ -111,7 +111,7 @@ bool ImpedanceExchange::Write(const std::string& path, const std::string& text) 
     try {
         WriteFileAtomically(path, text);
     } catch (const ArchiveException& error) {
-        m_ui.ShowMessage(error.what(), MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        m_ui.ShowError(error.what());
         return false;
     }
     return true;

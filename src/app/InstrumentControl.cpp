@@ -70,8 +70,7 @@ bool InstrumentControl::RequireHardware() {
     if (m_state.hardware.hardwareReady) {
         return true;
     }
-    m_ui.ShowMessage(text::HardwareNotFound, MessageButtons::Ok, MessageIcon::Error,
-                     DialogAnswer::Ok);
+    m_ui.ShowError(text::HardwareNotFound);
     return false;
 }
 
@@ -182,7 +181,7 @@ void InstrumentControl::ToggleGenerator() {
         const std::string why = StreamFailureText();
         StopGenerator();
         SetGeneratorIndicator();
-        m_ui.ShowMessage(why, MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        m_ui.ShowError(why);
         return;
     }
     flags.generatorOn = true;
@@ -318,7 +317,11 @@ void InstrumentControl::FailSweep(std::string_view message) {
     RecomputeFramesPerBuffer();
     SetGeneratorIndicator();
     m_ui.RequestRepaint(true);
-    m_ui.ShowMessage(message, MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+    if (m_engine.StreamAbandoned()) {
+        m_ui.ShowError(std::string(message) + "\n\n" + std::string(text::DeviceAbandoned));
+    } else {
+        m_ui.ShowError(message);
+    }
 }
 
 void InstrumentControl::OnWake() {

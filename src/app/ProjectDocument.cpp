@@ -113,7 +113,7 @@ bool ProjectDocument::FileSaveAs() {
 
 bool ProjectDocument::Open(const std::string& path) {
     if (m_state.flags.inputRunning.load()) {
-        m_ui.ShowMessage(kInputRunning, MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
+        m_ui.ShowError(kInputRunning);
         return false;
     }
     std::unique_ptr<FileSource> source;
@@ -121,7 +121,7 @@ bool ProjectDocument::Open(const std::string& path) {
         source = std::make_unique<FileSource>(path);
     } catch (const ArchiveException& error) {
         // The project in memory stays as it was.
-        m_ui.ShowMessage(error.what(), MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        m_ui.ShowError(error.what());
         return false;
     }
     const WaitCursor wait(m_ui);
@@ -191,7 +191,7 @@ void ProjectDocument::AfterApplicationStateRead() {
 void ProjectDocument::ReportLoadFailure(const std::string& path, const ArchiveException& error,
                                         ProjectSection section) {
     if (dynamic_cast<const InvalidProjectFile*>(&error) != nullptr) {
-        m_ui.ShowMessage(error.what(), MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        m_ui.ShowError(error.what());
         return;
     }
     const bool damagedData = section == ProjectSection::ImpedanceRecords ||
@@ -203,12 +203,12 @@ void ProjectDocument::ReportLoadFailure(const std::string& path, const ArchiveEx
     text += damagedData ? "\n\nThe project was loaded only up to the damaged part; the rest of "
                           "it is missing. Save it under a new name to keep what was read."
                         : "\n\nThe project was loaded up to that point.";
-    m_ui.ShowMessage(text, MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+    m_ui.ShowError(text);
 }
 
 bool ProjectDocument::SaveTo(const std::string& path) {
     if (m_state.flags.inputRunning.load()) {
-        m_ui.ShowMessage(kInputRunning, MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
+        m_ui.ShowError(kInputRunning);
         return false;
     }
     const WaitCursor wait(m_ui);
@@ -224,9 +224,8 @@ bool ProjectDocument::SaveTo(const std::string& path) {
         }
         writer.Commit();
     } catch (const ArchiveException& error) {
-        m_ui.ShowMessage(std::string("The project could not be saved. ") + error.what() + "\n\n\"" +
-                             path + "\" was left as it was.",
-                         MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        m_ui.ShowError(std::string("The project could not be saved. ") + error.what() + "\n\n\"" +
+                       path + "\" was left as it was.");
         return false;
     }
     if (!project) {

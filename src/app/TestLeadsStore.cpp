@@ -43,9 +43,8 @@ bool TestLeadsStore::Save() {
         writer.Commit();
     } catch (const ArchiveException& error) {
         m_state.calibration.testLeadsFileExists = false;
-        m_ui.ShowMessage(std::string("The test-lead calibration could not be saved. ") +
-                             error.what(),
-                         MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+        m_ui.ShowError(std::string("The test-lead calibration could not be saved. ") +
+                       error.what());
         return false;
     }
     m_state.calibration.testLeadsFileExists = true;

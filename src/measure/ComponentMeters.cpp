@@ -147,7 +147,7 @@ void ComponentMeters::EvaluateInductor() {
     st.pending.inductor = false;
     if (reading.reported == 0) {
         m_inductor.SetValue(MeterDialog::kStatus, {});
-        m_context.ui.ShowMessage(text::NotAnInductor);
+        m_context.ui.ShowError(text::NotAnInductor);
         return;
     }
     const double millihenries = RoundForDisplay(reading.reported, st.display.displayDigits);

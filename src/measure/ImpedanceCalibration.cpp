@@ -132,7 +132,7 @@ bool ImpedanceCalibration::KeepFactorInRange() {
     if (factor >= kMinimumFactor && factor <= kMaximumFactor) {
         return true;
     }
-    m_context.ui.ShowMessage(text::CalibrationOutOfRange);
+    m_context.ui.ShowError(text::CalibrationOutOfRange);
     st.calibration.primaryCalibrationFactor = st.calibration.previousPrimaryCalibrationFactor;
     return false;
 }

@@ -63,7 +63,7 @@ void TestLeadsCalibration::Complete() {
     const double resistance =
         sum / static_cast<double>(kLastResistanceBin - kFirstResistanceBin + 1);
     if (!(resistance <= st.calibration.maxTestLeadResistance)) {
-        m_context.ui.ShowMessage(text::LeadResistanceTooHigh);
+        m_context.ui.ShowError(text::LeadResistanceTooHigh);
         st.calibration.testLeadResistance = st.calibration.previousTestLeadResistance != 0.0
                                                 ? st.calibration.previousTestLeadResistance
                                                 : st.calibration.defaultTestLeadResistance;

@@ -83,7 +83,7 @@ void VasMeasurement::Measure() {
         break;
     }
     if (refused) {
-        m_context.ui.ShowMessage(*refused);
+        m_context.ui.ShowError(*refused);
     }
     m_context.document.modified = true;
     m_context.ui.RequestBarRefresh(DialogBar::Parameters);
@@ -98,15 +98,15 @@ void VasMeasurement::StartSweepMethod(int method) {
     reference.CopyFrom(workbench, true);
     reference.used = true;
     if (method == kTestBox && inputs.BoxVolumeCubicFeet() == 0) {
-        m_context.ui.ShowMessage(text::BoxVolumeZero);
+        m_context.ui.ShowError(text::BoxVolumeZero);
         return;
     }
     if (method == kAddedMass && inputs.AddedMassGrams() == 0) {
-        m_context.ui.ShowMessage(text::AddedMassZero);
+        m_context.ui.ShowError(text::AddedMassZero);
         return;
     }
     if (workbench.Parameters().SdSquareInches == 0) {
-        m_context.ui.ShowMessage(text::PistonDiameterZero);
+        m_context.ui.ShowError(text::PistonDiameterZero);
         return;
     }
     const std::string_view question = method == kTestBox ? text::PlaceOnTestBox : text::AddTheMass;
@@ -140,7 +140,7 @@ void VasMeasurement::EvaluateSweep() {
     }
     if (refused) {
         // The free-air values stay; the instrument is free again for the next attempt.
-        m_context.ui.ShowMessage(*refused);
+        m_context.ui.ShowError(*refused);
     } else {
         AppendNote(NoteFor(method));
         vas::FinishSweepMethod(p);

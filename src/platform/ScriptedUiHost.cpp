@@ -24,6 +24,9 @@ DialogAnswer ScriptedUiHost::ShowMessage(std::string_view text, MessageButtons b
         answer = DialogAnswer::Cancel;
     }
     m_messages.push_back(ShownMessage{std::string(text), buttons, icon, answer});
+    if (icon == MessageIcon::Error) {
+        m_errors.emplace_back(text);
+    }
     if (m_messageListener) {
         m_messageListener(m_messages.back());
     }
@@ -71,6 +74,7 @@ void ScriptedUiHost::RequestRepaint(bool erase) {
 
 void ScriptedUiHost::ClearRecords() {
     m_messages.clear();
+    m_errors.clear();
     m_statusTexts.clear();
     m_fileRequests.clear();
     m_barRefreshes.clear();

@@ -51,6 +51,8 @@ public:
     void ClearRecords();
 
     const std::vector<ShownMessage>& Messages() const { return m_messages; }
+    // The texts of the messages shown as errors, in order: failures and refusals.
+    const std::vector<std::string>& Errors() const { return m_errors; }
     const std::vector<std::string>& StatusTexts() const { return m_statusTexts; }
     std::string StatusText() const;
     const std::vector<FileDialogRequest>& FileRequests() const { return m_fileRequests; }
@@ -72,6 +74,7 @@ private:
     std::function<void(const ShownMessage&)> m_messageListener;
 
     std::vector<ShownMessage> m_messages;
+    std::vector<std::string> m_errors;
     std::vector<std::string> m_statusTexts;
     std::vector<FileDialogRequest> m_fileRequests;
     std::map<DialogBar, bool> m_barVisible;

@@ -51,6 +51,11 @@ public:
     DialogAnswer Ask(std::string_view text, MessageIcon icon = MessageIcon::None) {
         return ShowMessage(text, MessageButtons::OkCancel, icon, DialogAnswer::Ok);
     }
+    // A failure or refusal the user caused or must act on; scripts and the command line stop at
+    // it and report it.
+    void ShowError(std::string_view text) {
+        ShowMessage(text, MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
+    }
 
     // Shows a modal dialog. The Qt program returns when it closes; the headless host keeps it
     // open until a test or a script presses one of its closing buttons. Callers act in the

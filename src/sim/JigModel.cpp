@@ -203,7 +203,10 @@ void JigModel::Capture(float* input, std::size_t frames) {
             b = m_ring[2 * slot + 1];
         }
         ++m_readPosition;
-        if (m_options.noiseRms > 0) {
+        if (m_options.disconnected) {
+            a = 0.0f;
+            b = 0.0f;
+        } else if (m_options.noiseRms > 0) {
             a += static_cast<float>(m_options.noiseRms * NextGaussian());
             b += static_cast<float>(m_options.noiseRms * NextGaussian());
         }

@@ -21,6 +21,9 @@ struct JigOptions {
     double outputVoltsPerUnit = 27.55;    // amplifier output per unit of digital full scale
     double inputVoltsPerUnit = 1.0902377; // volts per unit of captured sample
     std::uint64_t noiseSeed = 1;
+    // The jig is unplugged: its inputs read digital silence, as a sound server delivers for a
+    // device that has gone.
+    bool disconnected = false;
 };
 
 // Channel B reads the amplifier's output voltage V; the device Z (plus the test leads) hangs

@@ -52,6 +52,17 @@ public:
         }
         return value;
     }
+    bool Flag(const char* key, bool fallback) {
+        m_used.insert(key);
+        if (!m_object.contains(key)) {
+            return fallback;
+        }
+        const Json& value = m_object.at(key);
+        if (!value.is_boolean()) {
+            Fail(std::string("\"") + key + "\" must be true or false");
+        }
+        return value.get<bool>();
+    }
     double NonNegative(const char* key, double fallback) {
         const double value = Number(key, fallback);
         if (value < 0) {
@@ -187,6 +198,7 @@ JigOptions ReadJig(Reader& r) {
     }
     jig.latencyFrames = static_cast<int>(latency);
     jig.noiseSeed = static_cast<std::uint64_t>(r.NonNegative("seed", 1.0));
+    jig.disconnected = r.Flag("disconnected", false);
     r.RejectUnknown();
     return jig;
 }

@@ -1,5 +1,6 @@
 #include "ScriptRunner.h"
 #include "CliSession.h"
+#include "ParameterReport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,8 @@ TEST(ScriptRunnerTest, StopsAtTheFirstFailingLineAndSaysWhere) {
         {"set sweep-level 99\n",
          "line 1: The value of sweep-level must be a number from -80 to 27"},
         {"set nonsense 1\n", "line 1: Unknown setting: nonsense"},
+        {"set rate 96000\n", "line 1: The sample rate must be 44100 or 48000 Hz: 96000"},
+        {"set sweep-level nan\n", "line 1: The value of sweep-level must be a number"},
         {"command 12345\n", "line 1: Command 12345 is not available now."},
         {"import /nonexistent/z.zma\n", "line 1: The import failed."},
         {"jig /nonexistent/p.json\n", "line 1: Could not open the preset"},
@@ -140,6 +143,26 @@ TEST(ScriptRunnerTest, StopsAtTheFirstFailingLineAndSaysWhere) {
         EXPECT_FALSE(s.ok) << text;
         EXPECT_NE(s.errors.str().find(expected), std::string::npos) << s.errors.str();
     }
+}
+
+TEST(ScriptRunnerTest, AFailedMeasurementStopsTheScriptAtItsLine) {
+    Script s("jig " KIVO_PRESET_DIR "/woofer-6.5.json\n"
+             "command 1338\n"
+             "print json\n"
+             "jig " KIVO_PRESET_DIR "/jig-unplugged.json\n"
+             "command 1338\n"
+             "print json\n");
+    EXPECT_FALSE(s.ok);
+    EXPECT_NE(s.errors.str().find("line 5: The jig stopped delivering its signal"),
+              std::string::npos)
+        << s.errors.str();
+    const std::string out = s.out.str();
+    EXPECT_EQ(out.find("\"Fs\""), out.rfind("\"Fs\"")) << "printed once, before the failure";
+    // A later print says that the values are from before the failed measurement.
+    EXPECT_NE(ParametersText(s.session->App().Document().Workbench(),
+                             s.session->App().Document().workbenchFailure)
+                  .find("# The last measurement failed"),
+              std::string::npos);
 }
 
 TEST(ScriptRunnerTest, SettingsFileKeysCanBeSetByTheirNames) {

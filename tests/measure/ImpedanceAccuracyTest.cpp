@@ -6,6 +6,7 @@
 #include "measure/ImpedanceSweep.h"
 #include "sim/DriverModel.h"
 #include "sim/PassiveComponents.h"
+#include "state/SampleRates.h"
 #include "support/HeadlessApp.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,35 @@ TEST_F(ImpedanceAccuracyTest, ResistorsMeasureTheirValueAndNoPhase) {
         EXPECT_LT(worstMagnitude, 0.002) << ohms;
         EXPECT_LT(worstPhase, 0.5) << ohms;
         EXPECT_EQ(wb.Parameters().Fs, 0.0);
+    }
+}
+
+TEST_F(ImpedanceAccuracyTest, EachOfferedSampleRateMeasuresAResistorAndADriver) {
+    for (const int rate : kMeasurementRates) {
+        h.State().stream.inputRate = rate;
+        h.State().stream.outputRate = rate;
+        Connect(std::make_unique<sim::ResistorModel>(8.2));
+        Measure(cmd::ImpedanceSweep);
+        const CDocZ& wb = h.app->Document().Workbench();
+        EXPECT_DOUBLE_EQ(wb.binWidth, rate / 131072.0);
+        for (const double f : {10.0, 100.0, 1000.0, 10000.0}) {
+            const auto k = static_cast<std::size_t>(f / wb.binWidth);
+            EXPECT_NEAR(wb.magnitude[k], 8.2, 0.01) << rate << " Hz at " << f;
+        }
+        sim::DriverModelParameters truth;
+        truth.fs = 45.4;
+        truth.re = 5.6;
+        truth.qms = 4.1;
+        truth.qes = 0.43;
+        truth.leMilliHenry = 0.62;
+        truth.mmsGrams = 14.2;
+        Connect(std::make_unique<sim::DriverModel>(truth));
+        Measure(cmd::FreeAirParameters);
+        const DriverParameters& p = wb.Parameters();
+        std::printf("%d Hz: Fs %.3f Re %.4f Qts %.4f\n", rate, p.Fs, p.Re, p.Qts);
+        EXPECT_NEAR(p.Fs / truth.fs, 1.0, 0.02) << rate;
+        EXPECT_NEAR(p.Re / truth.re, 1.0, 0.02) << rate;
+        EXPECT_NEAR(p.Qts / (truth.qms * truth.qes / (truth.qms + truth.qes)), 1.0, 0.1) << rate;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kivo::cli {
@@ -31,6 +32,10 @@ public:
 
     // Messages shown since the last call.
     std::vector<ShownMessage> TakeMessages();
+    // The number of error messages shown so far, and the first shown after such a count: what
+    // made a line or a command fail.
+    std::size_t ErrorCount() const { return m_ui.Errors().size(); }
+    std::optional<std::string> ErrorSince(std::size_t count) const;
 
 private:
     ScriptedUiHost m_ui;

@@ -41,8 +41,13 @@ std::vector<std::pair<const char*, double>> Values(const DriverParameters& p) {
 
 } // namespace
 
-std::string ParametersText(const CDocZ& record) {
+std::string ParametersText(const CDocZ& record, std::string_view failure) {
     std::string text;
+    if (!failure.empty()) {
+        text += "# The last measurement failed; these values are from before it: ";
+        text += failure;
+        text += '\n';
+    }
     char line[96];
     for (const auto& [name, value] : Values(record.Parameters())) {
         std::snprintf(line, sizeof line, "%-15s %.6g\n", name, value);
@@ -51,8 +56,11 @@ std::string ParametersText(const CDocZ& record) {
     return text;
 }
 
-std::string ParametersJson(const CDocZ& record) {
+std::string ParametersJson(const CDocZ& record, std::string_view failure) {
     nlohmann::ordered_json object;
+    if (!failure.empty()) {
+        object["failed"] = std::string(failure);
+    }
     for (const auto& [name, value] : Values(record.Parameters())) {
         object[name] = value;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kivo {
 class CDocZ;
@@ -9,7 +10,9 @@ class CDocZ;
 namespace kivo::cli {
 
 // The Workbench's DriverParameters, by their names, as "Name value" lines or as one JSON object.
-std::string ParametersText(const CDocZ& record);
-std::string ParametersJson(const CDocZ& record);
+// failure, when not empty, says why the last measurement failed: the values are then from
+// before it, and the report says so first.
+std::string ParametersText(const CDocZ& record, std::string_view failure = {});
+std::string ParametersJson(const CDocZ& record, std::string_view failure = {});
 
 } // namespace kivo::cli

@@ -226,9 +226,9 @@ private:
         CApp& app = m_session.App();
         const CDocZ& workbench = app.Document().Workbench();
         if (what == "parameters") {
-            m_out << ParametersText(workbench);
+            m_out << ParametersText(workbench, app.Document().workbenchFailure);
         } else if (what == "json") {
-            m_out << ParametersJson(workbench);
+            m_out << ParametersJson(workbench, app.Document().workbenchFailure);
         } else if (what == "description") {
             m_out << workbench.Description() << '\n';
         } else if (what == "status") {
@@ -265,6 +265,7 @@ bool RunScript(CliSession& session, std::istream& script, std::ostream& out, std
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         std::string error;
+        const std::size_t errorsBefore = session.ErrorCount();
         try {
             // The answers written after a command are queued before it runs.
             std::size_t answers = i + 1;
@@ -282,6 +283,10 @@ bool RunScript(CliSession& session, std::istream& script, std::ostream& out, std
             i = answers - 1;
         } catch (const std::exception& exception) {
             error = exception.what();
+        }
+        // A procedure that failed or refused has said so in an error message.
+        if (error.empty()) {
+            error = session.ErrorSince(errorsBefore).value_or(std::string());
         }
         if (!error.empty()) {
             errors << "kivo-la-cli: line " << number << ": " << error << '\n';

@@ -3,6 +3,7 @@
 #include "app/CApp.h"
 #include "measure/ParameterInputs.h"
 #include "platform/CIniFile.h"
+#include "state/SampleRates.h"
 
 #include <charconv>
 #include <cmath>
@@ -32,7 +33,7 @@ const std::vector<NamedSetting>& Named() {
          [](CApp& a, double v) { a.State().generator.generatorLevelDbu = v; }},
         {"generator-frequency", "generator frequency, Hz", 0.1, 96000,
          [](CApp& a, double v) { a.State().generator.generatorFrequency = v; }},
-        {"rate", "input and output sample rate, Hz", 8000, 192000,
+        {"rate", "input and output sample rate, Hz: 44100 or 48000", 44100, 48000,
          [](CApp& a, double v) {
              a.State().stream.inputRate = static_cast<int>(v);
              a.State().stream.outputRate = static_cast<int>(v);
@@ -125,6 +126,9 @@ std::optional<std::string> ApplySetting(CApp& app, const std::string& name,
             continue;
         }
         const std::optional<double> number = Number(value);
+        if (name == "rate" && number && !IsMeasurementRate(*number)) {
+            return "The sample rate must be 44100 or 48000 Hz: " + value;
+        }
         if (!number || *number < setting.minimum || *number > setting.maximum) {
             return "The value of " + name + " must be a number from " +
                    CIniFile::FormatDouble(setting.minimum) + " to " +

@@ -7,8 +7,10 @@
 #include "app/AudioOptions.h"
 #include "platform/SettingsLocation.h"
 #include "state/CommandIds.h"
+#include "state/SampleRates.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -24,7 +26,7 @@ Commands:
                        measure: an impedance sweep (command 1291), or with --free-air the
                        free-air parameters (command 1338); print the parameters and write the
                        exports and the project asked for
-  import FILE [--rate HZ] [--json]
+  import FILE [--rate 44100|48000] [--json]
                        import impedance data (command 33200) and print the parameters
   project-info FILE.laz [--json]
                        open a project and list its used records, the mode it stored and the
@@ -73,14 +75,21 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& flag) {
 
 bool ParseNumber(const std::string& text, double& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
 int PrintParameters(kivo::cli::CliSession& session, bool json) {
-    const kivo::CDocZ& workbench = session.App().Document().Workbench();
-    std::cout << (json ? kivo::cli::ParametersJson(workbench)
-                       : kivo::cli::ParametersText(workbench));
+    const kivo::CAppDoc& document = session.App().Document();
+    const kivo::CDocZ& workbench = document.Workbench();
+    std::cout << (json ? kivo::cli::ParametersJson(workbench, document.workbenchFailure)
+                       : kivo::cli::ParametersText(workbench, document.workbenchFailure));
     return 0;
+}
+
+// Whether what ran since the error count was taken failed: the instrument has then shown an
+// error (echoed on standard error already).
+bool Failed(const kivo::cli::CliSession& session, std::size_t errorsBefore) {
+    return session.ErrorSince(errorsBefore).has_value();
 }
 
 int Sweep(kivo::cli::CliSession& session, std::vector<std::string> args) {
@@ -92,7 +101,7 @@ int Sweep(kivo::cli::CliSession& session, std::vector<std::string> args) {
     kivo::CApp& app = session.App();
     if (TakeValue(args, "--level", level)) {
         double dbu = 0;
-        if (!ParseNumber(level, dbu) || dbu < -80 || dbu > 27) {
+        if (!ParseNumber(level, dbu) || !(dbu >= -80 && dbu <= 27)) {
             std::cerr << "kivo-la-cli: --level takes a level from -80 to 27 dBu\n";
             return 2;
         }
@@ -106,10 +115,11 @@ int Sweep(kivo::cli::CliSession& session, std::vector<std::string> args) {
         std::cerr << "kivo-la-cli: unexpected argument " << args.front() << '\n';
         return 2;
     }
+    const std::size_t errorsBefore = session.ErrorCount();
     app.Commands().Execute(freeAir ? kivo::cmd::FreeAirParameters : kivo::cmd::ImpedanceSweep);
-    if (!session.RunUntilIdle() || !app.Document().Workbench().used ||
-        !session.Ui().Messages().empty()) {
-        std::cerr << "kivo-la-cli: the measurement did not complete\n";
+    if (!session.RunUntilIdle() || Failed(session, errorsBefore) ||
+        !app.Document().workbenchFailure.empty() || !app.Document().Workbench().used) {
+        std::cerr << "kivo-la-cli: the measurement did not complete; nothing was written\n";
         return 1;
     }
     if (!exportPath.empty() && !app.Exchange().WriteKivo(exportPath)) {
@@ -147,8 +157,8 @@ int Import(kivo::cli::CliSession& session, std::vector<std::string> args) {
     std::string rate;
     if (TakeValue(args, "--rate", rate)) {
         double hz = 0;
-        if (!ParseNumber(rate, hz) || hz < 8000 || hz > 192000) {
-            std::cerr << "kivo-la-cli: --rate takes a sample rate from 8000 to 192000 Hz\n";
+        if (!ParseNumber(rate, hz) || !kivo::IsMeasurementRate(hz)) {
+            std::cerr << "kivo-la-cli: --rate takes a sample rate of 44100 or 48000 Hz\n";
             return 2;
         }
         session.App().State().stream.inputRate = static_cast<int>(hz);
@@ -187,11 +197,19 @@ int Commands(kivo::cli::CliSession& session, const std::vector<std::string>& ids
             std::cerr << "kivo-la-cli: not a command number: " << text << '\n';
             return 2;
         }
+        const std::size_t errorsBefore = session.ErrorCount();
         if (!session.App().Commands().Invoke(id)) {
             std::cerr << "kivo-la-cli: command " << id << " is not available now\n";
             return 1;
         }
-        session.RunUntilIdle();
+        if (!session.RunUntilIdle()) {
+            std::cerr << "kivo-la-cli: command " << id << " did not finish\n";
+            return 1;
+        }
+        if (Failed(session, errorsBefore)) {
+            std::cerr << "kivo-la-cli: command " << id << " failed\n";
+            return 1;
+        }
     }
     std::cout << "status: " << session.Ui().StatusText() << '\n';
     return 0;

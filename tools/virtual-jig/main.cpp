@@ -90,10 +90,25 @@ int main(int argc, char* argv[]) {
     }
     preset.jig.latencyFrames = latency;
 
+    // The program finds the jig by this name, so no other may do: a client of the same name
+    // that is still being removed (the previous jig) makes the open fail, and it is tried again.
     jack_status_t status{};
-    jack_client_t* client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    jack_client_t* client = nullptr;
+    for (int attempt = 0; attempt < 50 && client == nullptr; ++attempt) {
+        client = jack_client_open(name.c_str(),
+                                  static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
+                                  &status);
+        if (client == nullptr && (status & JackServerFailed) == 0 &&
+            (status & JackNameNotUnique) == 0) {
+            break;
+        }
+        if (client == nullptr) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
     if (client == nullptr) {
-        std::cerr << "Could not connect to the JACK server (status " << status << ").\n";
+        std::cerr << "Could not open the JACK client \"" << name << "\" (status " << status
+                  << ").\n";
         return 1;
     }
     const jack_nframes_t bufferSize = jack_get_buffer_size(client);

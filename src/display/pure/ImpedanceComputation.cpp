@@ -21,26 +21,25 @@ ImpedanceComputation::ImpedanceComputation()
 void ImpedanceComputation::PrepareChannel(const double* capture, double gain, double trim,
                                           std::size_t n, std::size_t sweep,
                                           std::vector<double>& out) const {
-    // The DC estimate divides by 2400 over 2000 frames, as the jig was calibrated with; the
-    // channel's gain trim does not enter it.
+    // The channel's gain trim does not enter the DC estimate.
     double sum = 0.0;
     for (std::size_t i = kDcWindowStart; i < kDcWindowStart + kDcWindowLength; ++i) {
         sum += capture[i];
     }
-    const double dc = sum * gain / 2400.0;
+    const double dc = sum * gain / kDcDivisor;
     // The offset fades out linearly over 1.5 N frames.
     const double fadeStep = dc / (1.5 * static_cast<double>(n));
     const double scale = gain * trim;
     for (std::size_t i = 0; i < n; ++i) {
         out[i] = scale * capture[i + kAnalysisStart] - (dc - fadeStep * static_cast<double>(i));
     }
-    std::fill(out.begin(), out.begin() + 1001, 0.0);
-    for (std::size_t i = 1000; i < 21000; ++i) {
-        out[i] *= static_cast<double>(i - 1000) / 20000.0;
+    std::fill(out.begin(), out.begin() + kSilentFrames, 0.0);
+    for (std::size_t i = kFadeInStart; i < kFadeInStart + kFadeInFrames; ++i) {
+        out[i] *= static_cast<double>(i - kFadeInStart) / static_cast<double>(kFadeInFrames);
     }
     const std::size_t end = sweep > kAnalysisStart ? sweep - kAnalysisStart : 0;
-    for (std::size_t i = end >= 5000 ? end - 5000 : 0; i < end; ++i) {
-        out[i] *= static_cast<double>(end - i) / 5000.0;
+    for (std::size_t i = end >= kFadeOutFrames ? end - kFadeOutFrames : 0; i < end; ++i) {
+        out[i] *= static_cast<double>(end - i) / static_cast<double>(kFadeOutFrames);
     }
     std::fill(out.begin() + static_cast<long>(std::min(end, out.size())), out.end(), 0.0);
 }

@@ -46,9 +46,22 @@ struct ImpedanceSettings {
 // UI thread, with the stream stopped.
 class ImpedanceComputation {
 public:
+    // Capture offsets, in frames of captureA/B. They assume the jig's round trip of about three
+    // 8192-frame blocks, so that capture frame c holds the answer to output sample c, and a
+    // sweep whose 1 Hz arrives at 0.2 x its length: the window then opens before the sweep's
+    // lowest frequencies and closes where its table ends (frame sweepLength).
     static constexpr std::size_t kAnalysisStart = 24700; // first captured frame analysed
+    // The DC estimate: 2000 frames just after the window opens, where the sweep is still
+    // below 1 Hz and carries next to nothing.
     static constexpr std::size_t kDcWindowStart = 25700;
     static constexpr std::size_t kDcWindowLength = 2000;
+    static constexpr double kDcDivisor = 2400.0; // as the jig was calibrated with
+    // The window's edges, relative to kAnalysisStart: silence, a linear fade-in, and a linear
+    // fade-out over the last frames of the sweep.
+    static constexpr std::size_t kSilentFrames = 1001;
+    static constexpr std::size_t kFadeInStart = 1000;
+    static constexpr std::size_t kFadeInFrames = 20000;
+    static constexpr std::size_t kFadeOutFrames = 5000;
     static constexpr std::size_t kWorkLength = 262144;
 
     ImpedanceComputation();

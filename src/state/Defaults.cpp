@@ -1,11 +1,55 @@
-#include "MeasurementDefaults.h"
+#include "Defaults.h"
 
-#include "state/AppState.h"
-#include "state/Levels.h"
+#include "AppState.h"
+#include "Levels.h"
 
 #include <cmath>
 
 namespace kivo {
+
+void ApplyRestoreDefaults(AppState& st) {
+    st.stream.inputRate = 44100;
+    st.stream.outputRate = 44100;
+    DisplaySettings& display = st.display;
+    display.colorScheme = 375;
+    display.printInColor = true;
+    display.displayBoldLines = true;
+    display.printBoldLines = true;
+    display.memoryBarShown = true;
+    display.notesBarShown = true;
+    st.measurement.showLe10k = true;
+    display.spl2V83Mode = false;
+    st.scope.interChannelSampleOffset = 0;
+    // Emptied names make the device selection choose again.
+    st.hardware.inputDeviceName.clear();
+    st.hardware.outputDeviceName.clear();
+    st.calibration.testLeadResistance = st.calibration.defaultTestLeadResistance;
+    st.calibration.testLeadsFileExists = false;
+    display.metricUnits = false;
+    display.metricVolumes = false;
+    st.measurement.skipConnectDialog = true;
+    st.measurement.vasMethod = 1;
+    display.logImpedanceScale = true;
+    display.zMinFrequency = 5.0;
+    display.zMaxFrequency = 20000.0;
+    st.hardware.hardwareRevision = 4;
+    display.autoRanging = true;
+    display.phaseDisplayMode = 1;
+    display.maxZLin = 1000.0;
+    display.maxZLog = 1000.0;
+    display.minZLog = 1.0;
+    display.impedanceGridInFront = false;
+    st.generator.generatorLevelDbu = -10.0;
+    st.generator.waveform = 1;
+    MeasurementSettings& m = st.measurement;
+    m.rnbTestLevel = -30.0;
+    m.rnbFsTolerance = 40.0;
+    m.rnbZmaxTolerance = 100.0;
+    m.rnbContinuousTesting = true;
+    m.rnbSkipConnectDialog = false;
+    st.calibration.nullTrimFactor = 1.0;
+    st.flags.mode = AnalyzerMode::ImpedanceAnalyzer;
+}
 
 void InitializeMeasurementDefaults(AppState& st) {
     // Application state.
