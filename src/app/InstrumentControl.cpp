@@ -192,6 +192,9 @@ void InstrumentControl::SelectWaveform(int shape) {
     if (m_state.flags.procedureBusy.load()) {
         return;
     }
+    if (shape == waveform::PinkNoise || shape == waveform::WhiteNoise) {
+        m_engine.Generator().PrepareNoise(); // before the output may read the tables
+    }
     m_state.generator.waveform = shape;
     m_engine.Generator().ResetTablePosition();
     if (shape == waveform::Sine) {

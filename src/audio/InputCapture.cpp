@@ -6,6 +6,8 @@
 #include "state/StreamState.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace kivo {
 
@@ -15,9 +17,21 @@ InputCapture::InputCapture(const InstrumentFlags& flags, StreamState& stream,
     , m_stream(stream)
     , m_scope(scope)
     , m_calibration(calibration)
-    , m_captureA(kCaptureLength, 0.0)
-    , m_captureB(kCaptureLength, 0.0)
-    , m_scopeRing(kRingCapacity, 0.0) {}
+    , m_captureA(ZeroedSamples(kCaptureLength))
+    , m_captureB(ZeroedSamples(kCaptureLength))
+    , m_scopeRing(ZeroedSamples(kRingCapacity)) {}
+
+void InputCapture::Free::operator()(double* p) const {
+    std::free(p);
+}
+
+InputCapture::Samples InputCapture::ZeroedSamples(std::size_t count) {
+    auto* memory = static_cast<double*>(std::calloc(count, sizeof(double)));
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return Samples(memory);
+}
 
 void InputCapture::Arm(const CaptureSnapshot& snapshot) {
     m_snapshot = snapshot;
@@ -31,15 +45,17 @@ void InputCapture::SetTraceLength(std::size_t samples) {
 }
 
 void InputCapture::FillCaptureArrays(double value) {
-    std::fill(m_captureA.begin(), m_captureA.end(), value);
-    std::fill(m_captureB.begin(), m_captureB.end(), value);
+    std::fill(m_captureA.get(), m_captureA.get() + kAcquisitionSpan, value);
+    std::fill(m_captureB.get(), m_captureB.get() + kAcquisitionSpan, value);
     m_liveBlocks.Clear();
 }
 
 void InputCapture::ZeroScopeRing(std::size_t from) {
-    if (from < m_scopeRing.size()) {
-        std::fill(m_scopeRing.begin() + static_cast<long>(from), m_scopeRing.end(), 0.0);
+    // Beyond what was ever written the ring is still zero.
+    if (from < m_ringHighWater) {
+        std::fill(m_scopeRing.get() + from, m_scopeRing.get() + m_ringHighWater, 0.0);
     }
+    m_ringHighWater = std::min(m_ringHighWater, from);
 }
 
 void InputCapture::ProcessAnalyzerInput(const float* input, std::size_t frames) noexcept {
@@ -119,9 +135,9 @@ void InputCapture::AppendToRing(const float* input, std::size_t samples) {
     // At slow time bases the trace builds up across the screen: what the last pass left beyond
     // the new data would otherwise still be drawn.
     if (wrapped && m_scope.scopeTimePerDivision > 1.0) {
-        std::fill(m_scopeRing.begin() + static_cast<long>(position),
-                  m_scopeRing.begin() + static_cast<long>(length), 0.0);
+        std::fill(m_scopeRing.get() + position, m_scopeRing.get() + length, 0.0);
     }
+    m_ringHighWater = std::max(m_ringHighWater, wrapped ? length : position);
     m_ringPosition = position;
     m_ringWritten += samples;
 }

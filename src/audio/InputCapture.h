@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kivo {
@@ -34,6 +35,9 @@ struct CaptureSnapshot {
 class InputCapture {
 public:
     static constexpr std::size_t kCaptureLength = 1048576;
+    // The frames any acquisition writes before it is stopped, and any analysis reads: the rest
+    // of the arrays is only a margin that no acquisition reaches, and is never touched.
+    static constexpr std::size_t kAcquisitionSpan = 262144;
     static constexpr std::size_t kRingCapacity = 1048576;
     static constexpr std::size_t kDefaultTraceLength = 262144;
     // The first blocks of a full-duplex stream carry the start-up of the converters; the jig's
@@ -60,12 +64,16 @@ public:
     // The frame count of the newest live block in captureA.
     std::size_t LiveBlockFrames() const { return m_liveFrames; }
 
-    const double* CaptureA() const { return m_captureA.data(); }
-    const double* CaptureB() const { return m_captureB.data(); }
-    double* CaptureA() { return m_captureA.data(); }
-    double* CaptureB() { return m_captureB.data(); }
-    const double* ScopeRing() const { return m_scopeRing.data(); }
-    double* ScopeRing() { return m_scopeRing.data(); }
+    const double* CaptureA() const { return m_captureA.get(); }
+    const double* CaptureB() const { return m_captureB.get(); }
+    double* CaptureA() { return m_captureA.get(); }
+    double* CaptureB() { return m_captureB.get(); }
+    const double* ScopeRing() const { return m_scopeRing.get(); }
+    // Writable: the impedance computation and a project load put a trace into it.
+    double* ScopeRing() {
+        m_ringHighWater = kRingCapacity;
+        return m_scopeRing.get();
+    }
 
     // The ring length in samples (at most kRingCapacity); also restarts the ring.
     void SetTraceLength(std::size_t samples);
@@ -73,8 +81,8 @@ public:
     // Samples written into the ring since it was restarted.
     std::size_t RingSamplesWritten() const { return m_ringWritten; }
 
-    // Fills both capture arrays with value (1e-21 keeps logarithms of empty bins finite) and
-    // forgets queued live blocks. UI thread, with no stream running.
+    // Fills the acquisition span of both capture arrays with value (1e-21 keeps logarithms of
+    // empty bins finite) and forgets queued live blocks. UI thread, with no stream running.
     void FillCaptureArrays(double value);
     // Zeroes the ring from entry `from` to its capacity.
     void ZeroScopeRing(std::size_t from);
@@ -95,9 +103,17 @@ private:
     const CalibrationState& m_calibration;
     CaptureSnapshot m_snapshot;
     BlockRing m_liveBlocks;
-    std::vector<double> m_captureA;
-    std::vector<double> m_captureB;
-    std::vector<double> m_scopeRing;
+    // Zeroed memory that costs nothing until written.
+    struct Free {
+        void operator()(double* p) const;
+    };
+    using Samples = std::unique_ptr<double[], Free>;
+    static Samples ZeroedSamples(std::size_t count);
+
+    Samples m_captureA;
+    Samples m_captureB;
+    Samples m_scopeRing;
+    std::size_t m_ringHighWater = 0; // entries of the ring ever written
     std::size_t m_traceLength = kDefaultTraceLength;
     std::size_t m_ringPosition = 0;
     std::size_t m_ringWritten = 0;

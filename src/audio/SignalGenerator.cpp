@@ -51,13 +51,19 @@ SignalGenerator::SignalGenerator(const InstrumentFlags& flags, GeneratorSettings
     : m_flags(flags)
     , m_settings(settings)
     , m_stream(stream)
-    , m_white(kNoiseRows * kNoiseRowLength)
-    , m_pink(kNoiseRows * kNoiseRowLength)
+    , m_seed(seed)
     , m_sweepTables{std::vector<double>(kMaxSweepLength, 0.0),
                     std::vector<double>(kMaxSweepLength, 0.0)}
-    , m_sweepReference(kMaxSweepLength, 0.0) {
+    , m_sweepReference(kMaxSweepLength, 0.0) {}
+
+void SignalGenerator::PrepareNoise() {
+    if (m_noiseReady.load(std::memory_order_acquire)) {
+        return;
+    }
+    m_white.resize(kNoiseRows * kNoiseRowLength);
+    m_pink.resize(kNoiseRows * kNoiseRowLength);
     // A 0..32767 source as the C library's rand() has always been on the instrument's platform.
-    std::uint32_t random = seed;
+    std::uint32_t random = m_seed;
     for (double& value : m_white) {
         random = random * 214013u + 2531011u;
         const auto r = static_cast<int>((random >> 16) & 0x7FFF);
@@ -76,6 +82,7 @@ SignalGenerator::SignalGenerator(const InstrumentFlags& flags, GeneratorSettings
         m_pink[k] = b0 + b1 + b2 + b3 + b4 + b5 + b6 + 0.5362 * w;
         b6 = 0.115926 * w;
     }
+    m_noiseReady.store(true, std::memory_order_release);
 }
 
 const double* SignalGenerator::SweepTable() const {
@@ -90,6 +97,10 @@ void SignalGenerator::FillSweepTables(double value) {
 }
 
 void SignalGenerator::Arm() {
+    const int shape = m_settings.waveform.load();
+    if (shape == waveform::PinkNoise || shape == waveform::WhiteNoise) {
+        PrepareNoise();
+    }
     m_snapshot.generatorAmplitude = m_settings.generatorAmplitude;
     m_snapshot.sweepAmplitude = m_settings.sweepAmplitude;
     const auto length = [](int samples) {
@@ -153,10 +164,14 @@ void SignalGenerator::FillOutput(float* out, std::size_t n) noexcept {
         FillPeriodic(out, n, shape);
         break;
     case waveform::PinkNoise:
-        FillNoise(out, n, m_pink, kPinkGain);
-        break;
     case waveform::WhiteNoise:
-        FillNoise(out, n, m_white, kWhiteGain);
+        // The tables are made on the UI thread before a noise waveform is chosen or played.
+        if (m_noiseReady.load(std::memory_order_acquire)) {
+            shape == waveform::PinkNoise ? FillNoise(out, n, m_pink, kPinkGain)
+                                         : FillNoise(out, n, m_white, kWhiteGain);
+        } else {
+            std::fill(out, out + n, 0.0f);
+        }
         break;
     case waveform::Sweep:
     case waveform::SweepOnce:

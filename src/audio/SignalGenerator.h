@@ -74,6 +74,9 @@ public:
     bool SweepPlayed() const { return m_sweepPlayed.load(std::memory_order_acquire); }
     void ClearSweepPlayed() { m_sweepPlayed.store(false, std::memory_order_release); }
 
+    // Makes the noise tables (21 MB) the first time noise is needed; UI thread, before a noise
+    // waveform is selected or played.
+    void PrepareNoise();
     const std::vector<double>& WhiteTable() const { return m_white; }
     const std::vector<double>& PinkTable() const { return m_pink; }
     double Period() const { return m_period; }
@@ -99,8 +102,10 @@ private:
     GeneratorSettings& m_settings;
     const StreamState& m_stream;
     Snapshot m_snapshot;
+    std::uint32_t m_seed;
     std::vector<double> m_white;
     std::vector<double> m_pink;
+    std::atomic<bool> m_noiseReady{false};
 
     // Two tables: BuildSweepTable writes the one the audio thread does not read, then swaps.
     std::array<std::vector<double>, 2> m_sweepTables;

@@ -5,10 +5,10 @@
 namespace kivo {
 
 CDocZ::CDocZ()
-    : magnitude(kArrayLength)
-    , phase(kArrayLength)
-    , resistance(kArrayLength)
-    , reactance(kArrayLength) {}
+    : magnitude(kArrayLength, kEmptyBin)
+    , phase(kArrayLength, kEmptyBin)
+    , resistance(kArrayLength, kEmptyBin)
+    , reactance(kArrayLength, kEmptyBin) {}
 
 ImpedanceArrays CDocZ::Arrays() {
     return ImpedanceArrays{magnitude.data(), phase.data(), resistance.data(), reactance.data()};
@@ -33,13 +33,23 @@ void CDocZ::Clear(bool keepRe, bool fillArrays) {
 }
 
 void CDocZ::FillArrays(std::size_t magnitudePhaseFrom, std::size_t complexFrom) {
-    const auto end = static_cast<std::size_t>(kMaxPointCount);
-    for (ZeroedArray* array : {&magnitude, &phase}) {
-        std::fill(array->data() + std::min(magnitudePhaseFrom, end), array->data() + end,
+    const auto empty = [](BinArray& array, std::size_t from) {
+        if (from == 0 || !array.Allocated()) {
+            array.Release(kEmptyBin);
+            return;
+        }
+        std::fill(array.data() + std::min(from, kArrayLength), array.data() + kArrayLength,
                   kEmptyBin);
-    }
-    for (ZeroedArray* array : {&resistance, &reactance}) {
-        std::fill(array->data() + std::min(complexFrom, end), array->data() + end, kEmptyBin);
+    };
+    empty(magnitude, magnitudePhaseFrom);
+    empty(phase, magnitudePhaseFrom);
+    empty(resistance, complexFrom);
+    empty(reactance, complexFrom);
+}
+
+void CDocZ::ReleaseEmptyArrays() {
+    for (BinArray* array : {&magnitude, &phase, &resistance, &reactance}) {
+        array->ReleaseIfOnly(kEmptyBin);
     }
 }
 
@@ -49,11 +59,18 @@ void CDocZ::CopyFrom(const CDocZ& source, bool withComplexParts) {
     plotIndexSlope = source.plotIndexSlope;
     binWidth = source.binWidth;
     const auto count = static_cast<std::size_t>(pointCount);
-    std::copy(source.magnitude.data(), source.magnitude.data() + count / 2, magnitude.data());
-    std::copy(source.phase.data(), source.phase.data() + count / 2, phase.data());
+    // An empty source stays without memory on this side too, where it replaces all of it.
+    const auto copy = [](const BinArray& from, BinArray& to, std::size_t n) {
+        if (!from.Allocated() && !to.Allocated()) {
+            return;
+        }
+        std::copy(from.data(), from.data() + n, to.data());
+    };
+    copy(source.magnitude, magnitude, count / 2);
+    copy(source.phase, phase, count / 2);
     if (withComplexParts) {
-        std::copy(source.resistance.data(), source.resistance.data() + count, resistance.data());
-        std::copy(source.reactance.data(), source.reactance.data() + count, reactance.data());
+        copy(source.resistance, resistance, count);
+        copy(source.reactance, reactance, count);
     }
     content = source.content;
 }

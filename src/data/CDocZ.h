@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BinArray.h"
 #include "DriverParameters.h"
-#include "ZeroedArray.h"
 #include "display/pure/ImpedanceComputation.h"
 
 #include <array>
@@ -117,8 +117,9 @@ struct RecordContent {
 // resistance and reactance are copied and stored for pointCount entries.
 class CDocZ {
 public:
-    static constexpr std::size_t kArrayLength = 262144;
     static constexpr int kMaxPointCount = 131072;
+    // Every array holds up to kMaxPointCount values; magnitude and phase are valid for half.
+    static constexpr auto kArrayLength = static_cast<std::size_t>(kMaxPointCount);
     static constexpr double kCurrentVersion = 2.0;
     static constexpr double kEmptyBin = 1e-21;
 
@@ -131,10 +132,10 @@ public:
     double plotIndexOffset = 0.0;
     double plotIndexSlope = 0.0;
     double binWidth = 44100.0 / kMaxPointCount;
-    ZeroedArray magnitude;
-    ZeroedArray phase;
-    ZeroedArray resistance;
-    ZeroedArray reactance;
+    BinArray magnitude;
+    BinArray phase;
+    BinArray resistance;
+    BinArray reactance;
     RecordContent content;
 
     DriverParameters& Parameters() { return content.params; }
@@ -149,8 +150,10 @@ public:
     // fillArrays false leaves the bins to a project load, which sets every one of them.
     void Clear(bool keepRe = false, bool fillArrays = true);
     // Empties the bins from magnitudePhaseFrom (magnitude, phase) and complexFrom (resistance,
-    // reactance) up to kMaxPointCount.
+    // reactance) up to kMaxPointCount. Arrays emptied from 0 give their memory back.
     void FillArrays(std::size_t magnitudePhaseFrom, std::size_t complexFrom);
+    // Gives back the memory of arrays that hold nothing but empty bins (after a file load).
+    void ReleaseEmptyArrays();
 
     // Takes the measurement of source: the header's point count, plot map and bin width, the
     // valid part of magnitude and phase, resistance and reactance when withComplexParts (the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace kivo {
 namespace {
@@ -139,6 +140,19 @@ void ProjectSerializer::SerializePlotSetting(Archive& ar, SymmetryPlotSetting& s
     Ints(ar, s.positions);
 }
 
+namespace {
+
+// Storing reads an empty array's fill page without giving it memory.
+void SerializeBins(Archive& ar, BinArray& bins, std::size_t count) {
+    if (ar.IsStoring()) {
+        ar.WriteDoubles(std::as_const(bins).data(), count);
+    } else {
+        ar.Doubles(bins.data(), count);
+    }
+}
+
+} // namespace
+
 void ProjectSerializer::SerializeRecord(Archive& ar, CDocZ& r) {
     double version = CDocZ::kCurrentVersion;
     ar.Double(version);
@@ -186,14 +200,17 @@ void ProjectSerializer::SerializeRecord(Archive& ar, CDocZ& r) {
 
     const auto points =
         static_cast<std::size_t>(std::clamp(r.pointCount, 0, CDocZ::kMaxPointCount));
-    ar.Doubles(r.magnitude.data(), points);
-    ar.Doubles(r.phase.data(), points);
+    SerializeBins(ar, r.magnitude, points);
+    SerializeBins(ar, r.phase, points);
     if (ar.IsStoring() || r.version >= 2.0) {
-        ar.Doubles(r.resistance.data(), points);
-        ar.Doubles(r.reactance.data(), points);
+        SerializeBins(ar, r.resistance, points);
+        SerializeBins(ar, r.reactance, points);
     }
     if (m_emptyUnreadBins) {
         r.FillArrays(points, r.version >= 2.0 ? points : 0);
+    }
+    if (ar.IsLoading()) {
+        r.ReleaseEmptyArrays();
     }
 
     ar.Double(c.testLeadResistance);

@@ -126,6 +126,10 @@ void Archive::Doubles(double* values, std::size_t count) {
     }
 }
 
+void Archive::WriteDoubles(const double* values, std::size_t count) {
+    WriteBytes(values, count * sizeof(double));
+}
+
 void Archive::Flag(bool& value) {
     std::int32_t raw = value ? 1 : 0;
     Int32(raw);

@@ -80,6 +80,8 @@ public:
     void Raw8(std::array<std::byte, 8>& value);
     void String(std::string& value);
     void Doubles(double* values, std::size_t count);
+    // Storing only: writes values that the archive must not be given write access to.
+    void WriteDoubles(const double* values, std::size_t count);
     // An int32 flag: stored as 1 or 0; on loading only the value 1 counts as set.
     void Flag(bool& value);
 

@@ -160,6 +160,7 @@ TEST_F(SignalGeneratorTest, TheSweepReachesEachFrequencyAtItsGroupDelay) {
 }
 
 TEST_F(SignalGeneratorTest, PinkNoiseIsTheWhiteTableThroughAPinkFilter) {
+    generator.PrepareNoise();
     const std::vector<double>& white = generator.WhiteTable();
     const std::vector<double>& pink = generator.PinkTable();
     ASSERT_EQ(white.size(), 5u * 262144u);

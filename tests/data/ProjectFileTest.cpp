@@ -30,7 +30,7 @@ std::size_t StringBytes(const std::string& text) {
     return (units < 255 ? 4 : 6) + 2 * units;
 }
 
-bool SameArray(const ZeroedArray& a, const ZeroedArray& b, std::size_t count) {
+bool SameArray(const BinArray& a, const BinArray& b, std::size_t count) {
     return std::memcmp(a.data(), b.data(), count * sizeof(double)) == 0;
 }
 
