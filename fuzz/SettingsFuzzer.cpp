@@ -1,8 +1,10 @@
 // Arbitrary text as the settings file: parsed, applied to the settings table, and written
-// back; what is written must parse to the same text again.
+// back; what is written must parse to the same text again, and no value out of its legal
+// range may reach the state.
 #include "app/CProperties.h"
 #include "platform/CIniFile.h"
 #include "state/AppState.h"
+#include "state/ValueRanges.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kivo::CIniFile file;
     file.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     properties->Apply(file);
+    // Whatever the file said, the state holds only legal values.
+    if (!kivo::OutOfRangeValues(*state).empty()) {
+        std::abort();
+    }
     const std::string written = file.Serialize();
     kivo::CIniFile again;
     again.Parse(written);

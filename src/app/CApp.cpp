@@ -106,6 +106,14 @@ void CApp::InitInstance() {
         m_ui.ShowMessage(*m_settingsError + "\nThe program runs on its default settings.",
                          MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
     }
+    if (!m_properties.Replacements().empty()) {
+        std::string text = "Some values of the settings file were not usable; their defaults "
+                           "are used instead:";
+        for (const std::string& line : m_properties.Replacements()) {
+            text += "\n" + line;
+        }
+        m_ui.ShowMessage(text, MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
+    }
     NewDocument();
     if (m_state.calibration.testLeadsFileExists) {
         m_testLeadsFile.Load();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -17,13 +18,26 @@ struct AppState;
 enum class PropertyKind { Text = 0, Integer = 1, Floating = 2 };
 using PropertyValue = std::variant<std::string, int, double>;
 
+// The legal values of a numeric entry, both ends included.
+struct PropertyRange {
+    double minimum = -std::numeric_limits<double>::max();
+    double maximum = std::numeric_limits<double>::max();
+};
+
 struct PropertyEntry {
     std::string section;
     std::string key;
     PropertyKind kind = PropertyKind::Text;
     PropertyValue defaultValue;
+    PropertyRange range;
     std::function<PropertyValue()> get;
     std::function<void(const PropertyValue&)> set;
+
+    // Takes a value as the file or a script writes it: a number of the entry's kind (a whole
+    // number for integers), finite and within the range. Returns why it was refused, and then
+    // leaves the variable as it was.
+    std::optional<std::string> Assign(std::string_view text) const;
+    std::string Name() const { return section + "/" + key; }
 };
 
 // The settings store: a table, in file order, binding every key of the settings file to a
@@ -37,11 +51,18 @@ public:
     // even that fails (the program then runs on the defaults).
     std::optional<std::string> LoadAtStartup();
 
-    // Gives every variable the file's value for its entry (the default for an absent key or a
-    // value that is not a number of the entry's kind). False when the file cannot be read.
+    // Gives every variable the file's value for its entry: the default for an absent key, and
+    // for a value that is not a legal number of the entry's kind (then Replacements says so).
+    // False when the file cannot be read.
     bool Load();
     // Gives every variable the value its entry has in file, as Load does.
     void Apply(const CIniFile& file);
+    // The values the last load replaced by their defaults, one line each ("Section/Key = text
+    // was replaced by default: why").
+    const std::vector<std::string>& Replacements() const { return m_replacements; }
+    // Why the settings file must not be used or written (it is not a settings file); empty
+    // when it may.
+    const std::string& Refusal() const { return m_refusal; }
     // Writes a new file from the defaults. Throws ArchiveException.
     void WriteDefaults() const;
     // At exit: only when the file can still be read, sets every key to its variable's value and
@@ -55,17 +76,21 @@ public:
 private:
     void Add(std::string_view section, std::string_view key, std::string& variable,
              std::string defaultValue);
-    void Add(std::string_view section, std::string_view key, int& variable, int defaultValue);
+    void Add(std::string_view section, std::string_view key, int& variable, int defaultValue,
+             PropertyRange range = {});
     void Add(std::string_view section, std::string_view key, bool& variable, int defaultValue);
-    void Add(std::string_view section, std::string_view key, double& variable, double defaultValue);
+    void Add(std::string_view section, std::string_view key, double& variable, double defaultValue,
+             PropertyRange range = {});
     void Add(std::string_view section, std::string_view key, std::atomic<int>& variable,
-             int defaultValue);
+             int defaultValue, PropertyRange range = {});
     void Add(std::string_view section, std::string_view key, std::atomic<double>& variable,
-             double defaultValue);
+             double defaultValue, PropertyRange range = {});
     void BuildTable(AppState& state);
 
     std::filesystem::path m_file;
     std::vector<PropertyEntry> m_entries;
+    std::vector<std::string> m_replacements;
+    std::string m_refusal;
 };
 
 } // namespace kivo

@@ -46,6 +46,12 @@ bool DriverFiles::Open(const std::string& path) {
     try {
         Archive archive(*source);
         SerializeDriver(archive, m_document.Workbench());
+        if (archive.NonFiniteReplaced() > 0) {
+            m_ui.ShowMessage(std::to_string(archive.NonFiniteReplaced()) +
+                                 " values of the driver file were not numbers (NaN or "
+                                 "infinity) and were read as 0.",
+                             MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
+        }
     } catch (const ArchiveException& error) {
         complete = false;
         m_ui.ShowMessage(std::string("The driver file could not be read completely. ") +

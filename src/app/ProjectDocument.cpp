@@ -100,6 +100,12 @@ void ProjectDocument::FileOpen() {
     }
 }
 
+std::string ProjectDocument::NotAProjectName(const std::string& path) {
+    return "\"" + FileName(path) +
+           "\" is not a project file name: project files end in \".laz\". Nothing was read or "
+           "written.";
+}
+
 bool ProjectDocument::FileSave() {
     return m_path.empty() ? FileSaveAs() : SaveTo(m_path);
 }
@@ -116,6 +122,12 @@ bool ProjectDocument::Open(const std::string& path) {
         m_ui.ShowError(kInputRunning);
         return false;
     }
+    // Only ".laz" files are read; anything else is refused before the project in memory is
+    // touched.
+    if (!HasProjectExtension(path)) {
+        m_ui.ShowError(NotAProjectName(path));
+        return false;
+    }
     std::unique_ptr<FileSource> source;
     try {
         source = std::make_unique<FileSource>(path);
@@ -125,16 +137,8 @@ bool ProjectDocument::Open(const std::string& path) {
         return false;
     }
     const WaitCursor wait(m_ui);
-    const bool project = HasProjectExtension(path);
     // The load sets every bin of every record, so emptying them first would be wasted.
-    m_document.DeleteContents(!project);
-    if (!project) {
-        // Only ".laz" files are read; the project stays empty and untitled, so that a later
-        // Save cannot write over the file that was chosen.
-        SetPath("");
-        m_ui.RequestRepaint(true);
-        return true;
-    }
+    m_document.DeleteContents(false);
     ProjectTrace trace = Trace();
     ProjectSerializer serializer(m_document, m_state, trace);
     ProjectLoadHooks hooks;
@@ -143,9 +147,11 @@ bool ProjectDocument::Open(const std::string& path) {
         m_capture.SetTraceLength(trace.length);
         AfterApplicationStateRead();
     };
+    std::size_t nonFinite = 0;
     try {
         Archive archive(*source);
         serializer.Serialize(archive, hooks);
+        nonFinite = archive.NonFiniteReplaced();
     } catch (const ArchiveException& error) {
         m_storedMode = serializer.StoredMode();
         ReportLoadFailure(path, error, serializer.Section());
@@ -156,6 +162,7 @@ bool ProjectDocument::Open(const std::string& path) {
         return false;
     }
     m_storedMode = serializer.StoredMode();
+    ReportReplacedValues(serializer.Replaced(), nonFinite);
     m_commands.Execute(cmd::ModeSymmetry);
     m_ui.RequestBarRefresh(DialogBar::Symmetry);
     m_ui.RequestBarRefresh(DialogBar::SymmetryParameters);
@@ -188,6 +195,22 @@ void ProjectDocument::AfterApplicationStateRead() {
     m_ui.RequestRepaint(true);
 }
 
+void ProjectDocument::ReportReplacedValues(const std::vector<std::string>& replaced,
+                                           std::size_t nonFinite) {
+    if (replaced.empty() && nonFinite == 0) {
+        return;
+    }
+    std::string text = "Some values of the project were not usable and were replaced:";
+    for (const std::string& line : replaced) {
+        text += "\n" + line;
+    }
+    if (nonFinite > 0) {
+        text += "\n" + std::to_string(nonFinite) +
+                " values that were not numbers (NaN or infinity) were read as 0.";
+    }
+    m_ui.ShowMessage(text, MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
+}
+
 void ProjectDocument::ReportLoadFailure(const std::string& path, const ArchiveException& error,
                                         ProjectSection section) {
     if (dynamic_cast<const InvalidProjectFile*>(&error) != nullptr) {
@@ -211,26 +234,24 @@ bool ProjectDocument::SaveTo(const std::string& path) {
         m_ui.ShowError(kInputRunning);
         return false;
     }
+    // A name of another extension is refused before anything is created: a slip of the
+    // keyboard must not truncate a text file, an export or a project of another case.
+    if (!HasProjectExtension(path)) {
+        m_ui.ShowError(NotAProjectName(path));
+        return false;
+    }
     const WaitCursor wait(m_ui);
-    const bool project = HasProjectExtension(path);
     try {
         AtomicFileWriter writer(path);
-        if (project) {
-            ProjectTrace trace = Trace();
-            ProjectSerializer serializer(m_document, m_state, trace);
-            Archive archive(writer);
-            serializer.Serialize(archive);
-            archive.Flush();
-        }
+        ProjectTrace trace = Trace();
+        ProjectSerializer serializer(m_document, m_state, trace);
+        Archive archive(writer);
+        serializer.Serialize(archive);
+        archive.Flush();
         writer.Commit();
     } catch (const ArchiveException& error) {
         m_ui.ShowError(std::string("The project could not be saved. ") + error.what() + "\n\n\"" +
                        path + "\" was left as it was.");
-        return false;
-    }
-    if (!project) {
-        // A file of another extension stays empty; the project counts as unsaved.
-        m_ui.SetStatusText("Nothing was saved: project files end in .laz.");
         return false;
     }
     m_document.modified = false;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kivo {
 
@@ -58,9 +59,11 @@ public:
     }
 
 private:
+    static std::string NotAProjectName(const std::string& path);
     ProjectTrace Trace() const;
     void SetPath(const std::string& path);
     void AfterApplicationStateRead();
+    void ReportReplacedValues(const std::vector<std::string>& replaced, std::size_t nonFinite);
     void ReportLoadFailure(const std::string& path, const ArchiveException& error,
                            ProjectSection section);
 

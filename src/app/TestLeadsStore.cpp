@@ -21,6 +21,12 @@ bool TestLeadsStore::Load() {
         FileSource source(m_file);
         Archive archive(source);
         SerializeTestLeads(archive, m_leads, m_state.calibration.inputPolarity);
+        if (archive.NonFiniteReplaced() > 0) {
+            m_ui.ShowMessage(std::to_string(archive.NonFiniteReplaced()) +
+                                 " values of the test-lead calibration were not numbers (NaN or "
+                                 "infinity) and were read as 0.",
+                             MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
+        }
     } catch (const ArchiveException& error) {
         m_state.calibration.testLeadsFileExists = false;
         m_ui.ShowMessage(std::string("The test-lead calibration could not be read. ") +

@@ -11,15 +11,6 @@ void BinArray::Allocate() {
     std::fill(m_data.get(), m_data.get() + m_size, m_fill);
 }
 
-void BinArray::ReleaseIfOnly(double fill) {
-    if (!m_data) {
-        return;
-    }
-    if (std::all_of(m_data.get(), m_data.get() + m_size, [fill](double v) { return v == fill; })) {
-        Release(fill);
-    }
-}
-
 const double* BinArray::FillPage(double value, std::size_t size) {
     // Few distinct fill values occur (0 and the empty bin); each page is made once and kept.
     static std::map<double, std::vector<double>> pages;

@@ -36,8 +36,6 @@ public:
         m_data.reset();
         m_fill = fill;
     }
-    // Releases the memory when every element holds the fill value (after a file was read).
-    void ReleaseIfOnly(double fill);
 
 private:
     void Allocate();

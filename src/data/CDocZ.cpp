@@ -47,12 +47,6 @@ void CDocZ::FillArrays(std::size_t magnitudePhaseFrom, std::size_t complexFrom) 
     empty(reactance, complexFrom);
 }
 
-void CDocZ::ReleaseEmptyArrays() {
-    for (BinArray* array : {&magnitude, &phase, &resistance, &reactance}) {
-        array->ReleaseIfOnly(kEmptyBin);
-    }
-}
-
 void CDocZ::CopyFrom(const CDocZ& source, bool withComplexParts) {
     pointCount = std::clamp(source.pointCount, 0, kMaxPointCount);
     plotIndexOffset = source.plotIndexOffset;

@@ -152,8 +152,6 @@ public:
     // Empties the bins from magnitudePhaseFrom (magnitude, phase) and complexFrom (resistance,
     // reactance) up to kMaxPointCount. Arrays emptied from 0 give their memory back.
     void FillArrays(std::size_t magnitudePhaseFrom, std::size_t complexFrom);
-    // Gives back the memory of arrays that hold nothing but empty bins (after a file load).
-    void ReleaseEmptyArrays();
 
     // Takes the measurement of source: the header's point count, plot map and bin width, the
     // valid part of magnitude and phase, resistance and reactance when withComplexParts (the

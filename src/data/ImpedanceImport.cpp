@@ -59,7 +59,21 @@ struct Table {
     std::size_t counted = 0;
     int firstFrequency = 0;
     int lastFrequency = 0;
+    // What tells a text of data lines from anything else: control characters that no text
+    // holds (a NUL above all), and pieces that carry no point.
+    bool binary = false;
+    std::size_t dataPieces = 0;
+    std::size_t otherPieces = 0;
+
+    // A binary file, or one where pieces without data outnumber those with it (a header of a
+    // few lines is fine), is not impedance data, whatever numbers a few of its bytes spell.
+    bool IsText() const { return !binary && otherPieces <= dataPieces + 32; }
 };
+
+bool IsBinaryByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 && !IsBlank(c) && c != '\x1A'; // 0x1A: an old end-of-file mark
+}
 
 void AddPiece(std::string_view piece, Table& table);
 
@@ -72,6 +86,7 @@ public:
 
     void Feed(std::string_view text) {
         for (const char c : text) {
+            m_table.binary = m_table.binary || IsBinaryByte(c);
             m_piece.push_back(c);
             if (c == '\n' || m_piece.size() == kPieceLength) {
                 Flush();
@@ -90,21 +105,30 @@ private:
     std::string m_piece;
 };
 
-void AddPiece(std::string_view piece, Table& table) {
-    float numbers[3] = {};
-    const int converted = ParseNumbers(piece, numbers);
+// Whether a piece holds a point: at least frequency and magnitude, finite and plausible.
+bool ReadPoint(std::string_view piece, float (&numbers)[3], int& converted) {
+    converted = ParseNumbers(piece, numbers);
     if (converted < 2 || !(numbers[0] >= 1.0f)) {
-        return;
+        return false;
     }
     for (int i = 0; i < converted; ++i) {
         if (!std::isfinite(numbers[i])) {
-            return;
+            return false;
         }
     }
     // Beyond these no line is impedance data, and the splines would overflow.
-    if (std::fabs(numbers[1]) > kMaxMagnitude || std::fabs(numbers[2]) > kMaxPhaseDegrees) {
+    return std::fabs(numbers[1]) <= kMaxMagnitude && std::fabs(numbers[2]) <= kMaxPhaseDegrees;
+}
+
+void AddPiece(std::string_view piece, Table& table) {
+    float numbers[3] = {};
+    int converted = 0;
+    if (!ReadPoint(piece, numbers, converted)) {
+        const bool blank = std::all_of(piece.begin(), piece.end(), IsBlank);
+        table.otherPieces += blank ? 0 : 1;
         return;
     }
+    ++table.dataPieces;
     const float logF = std::log10(numbers[0]);
     const int truncated = static_cast<int>(std::min(numbers[0], 2.0e9f));
     if (table.counted == 0) {
@@ -152,7 +176,7 @@ Result Interpolate(const Table& table, const std::string& fileName, int sampleRa
                    CDocZ& record) {
     Result result;
     result.points = table.counted;
-    if (table.counted < 2) {
+    if (table.counted < 2 || !table.IsText()) {
         result.status = Status::NoData;
         return result;
     }

@@ -3,9 +3,13 @@
 #include "ArchiveFields.h"
 #include "state/AppState.h"
 
+#include "state/Defaults.h"
+#include "state/SampleRates.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <sstream>
 #include <utility>
 
 namespace kivo {
@@ -41,11 +45,8 @@ InvalidProjectFile::InvalidProjectFile()
     : ArchiveException("This is not a valid KIVO LA file!") {}
 
 bool HasProjectExtension(const std::string& path) {
-    if (path.size() < 3) {
-        return false;
-    }
-    const std::string tail = path.substr(path.size() - 3);
-    return tail == "laz" || tail == "LAZ";
+    // "laz" or "LAZ" exactly: a mixed-case extension such as ".Laz" does not pass.
+    return path.ends_with(".laz") || path.ends_with(".LAZ");
 }
 
 ProjectSerializer::ProjectSerializer(CAppDoc& document, AppState& state, ProjectTrace& trace)
@@ -53,9 +54,26 @@ ProjectSerializer::ProjectSerializer(CAppDoc& document, AppState& state, Project
     , m_state(state)
     , m_trace(trace) {}
 
+void ProjectSerializer::Check(double& value, ValueRange legal, double fallback,
+                              const std::string& name) {
+    if (!legal.Contains(value)) {
+        std::ostringstream line;
+        line << name << " " << value << " was replaced by " << fallback << ".";
+        m_replaced.push_back(line.str());
+        value = fallback;
+    }
+}
+
+void ProjectSerializer::Check(int& value, ValueRange legal, int fallback, const std::string& name) {
+    double asDouble = value;
+    Check(asDouble, legal, fallback, name);
+    value = static_cast<int>(asDouble);
+}
+
 void ProjectSerializer::Serialize(Archive& ar, const ProjectLoadHooks& hooks) {
     m_arraysRead.fill(false);
     m_emptyUnreadBins = hooks.emptyUnreadBins && ar.IsLoading();
+    m_replaced.clear();
     try {
         SerializeSections(ar, hooks);
     } catch (const ArchiveException&) {
@@ -142,12 +160,25 @@ void ProjectSerializer::SerializePlotSetting(Archive& ar, SymmetryPlotSetting& s
 
 namespace {
 
-// Storing reads an empty array's fill page without giving it memory.
+// Storing reads an empty array's fill page without giving it memory. Loading starts from an
+// empty array and gives it memory only at the first value that is not an empty bin, so the
+// unused records of a project cost nothing.
 void SerializeBins(Archive& ar, BinArray& bins, std::size_t count) {
     if (ar.IsStoring()) {
         ar.WriteDoubles(std::as_const(bins).data(), count);
-    } else {
-        ar.Doubles(bins.data(), count);
+        return;
+    }
+    bins.Release(CDocZ::kEmptyBin);
+    std::array<double, 4096> chunk{};
+    for (std::size_t first = 0; first < count; first += chunk.size()) {
+        const std::size_t n = std::min(chunk.size(), count - first);
+        double* target = bins.Allocated() ? bins.data() + first : chunk.data();
+        ar.Doubles(target, n);
+        if (target == chunk.data() &&
+            !std::all_of(chunk.begin(), chunk.begin() + static_cast<long>(n),
+                         [](double v) { return v == CDocZ::kEmptyBin; })) {
+            std::copy(chunk.begin(), chunk.begin() + static_cast<long>(n), bins.data() + first);
+        }
     }
 }
 
@@ -175,6 +206,10 @@ void ProjectSerializer::SerializeRecord(Archive& ar, CDocZ& r) {
     ar.Double(r.plotIndexOffset);
     ar.Double(r.plotIndexSlope);
     ar.Double(r.binWidth);
+    if (ar.IsLoading()) {
+        Check(r.binWidth, ValueRange{1e-3, 1000.0}, 44100.0 / CDocZ::kMaxPointCount,
+              "A record's bin width");
+    }
 
     RecordContent& c = r.content;
     RecordConditions& k = c.conditions;
@@ -189,11 +224,18 @@ void ProjectSerializer::SerializeRecord(Archive& ar, CDocZ& r) {
     ar.Double(k.c1);
     ar.Double(k.c2);
     Int(ar, c.sampleRate);
+    if (ar.IsLoading()) {
+        Check(c.sampleRate, range::SampleRate, 44100, "A record's sample rate");
+    }
     Ints(ar, k.d);
     ar.Double(c.specifiedMmd);
     ar.Double(k.e2);
     // E3 is the application's maximum cool time, which the record only carries.
     ar.Double(m_state.largeSignal.maxCoolTime);
+    if (ar.IsLoading()) {
+        Check(m_state.largeSignal.maxCoolTime, range::CoolTime,
+              FirstStartState().largeSignal.maxCoolTime, "The Symmetry test's maximum cool time");
+    }
     ar.Double(k.e4);
     ar.Double(k.e5);
     Strings(ar, k.shortTexts);
@@ -208,9 +250,6 @@ void ProjectSerializer::SerializeRecord(Archive& ar, CDocZ& r) {
     }
     if (m_emptyUnreadBins) {
         r.FillArrays(points, r.version >= 2.0 ? points : 0);
-    }
-    if (ar.IsLoading()) {
-        r.ReleaseEmptyArrays();
     }
 
     ar.Double(c.testLeadResistance);
@@ -273,6 +312,10 @@ void ProjectSerializer::SerializeRecord(Archive& ar, CDocZ& r) {
         ar.Double(*value);
     }
     ar.Double(m_state.largeSignal.maxCoolTime);
+    if (ar.IsLoading()) {
+        Check(m_state.largeSignal.maxCoolTime, range::CoolTime,
+              FirstStartState().largeSignal.maxCoolTime, "The Symmetry test's maximum cool time");
+    }
     ar.Double(k.p[5]);
     ar.Double(k.p[6]);
     ar.String(k.text3);
@@ -316,8 +359,17 @@ void ProjectSerializer::SerializeApplicationState(Archive& ar) {
     AppState& st = m_state;
     AnalyzerCarryOver& carry = st.carryOver;
     SerializeTrace(ar);
-    Int(ar, st.stream.inputRate);
-    Int(ar, st.stream.outputRate);
+    const AppState& d = FirstStartState();
+    // Each value is checked as soon as it is read: a file that ends midway keeps what was read,
+    // and nothing out of range may stay.
+    const bool loading = ar.IsLoading();
+    for (int* rate : {&st.stream.inputRate, &st.stream.outputRate}) {
+        Int(ar, *rate);
+        // The rates a measurement can run at; a project of another rate keeps its curves.
+        if (loading && !IsMeasurementRate(*rate)) {
+            Check(*rate, ValueRange{0, -1}, 44100, "The sample rate");
+        }
+    }
     Dropped(ar, carry.plotDisplaySelector);
     ar.Flag(st.display.memoryBarShown);
     ar.Flag(st.display.notesBarShown);
@@ -345,9 +397,20 @@ void ProjectSerializer::SerializeApplicationState(Archive& ar) {
     ar.Flag(carry.rtaBarShown);
     Int(ar, carry.fftGridInFront);
     AtomicInt(ar, st.scope.scopeChannel);
+    if (loading) {
+        int channel = st.scope.scopeChannel.load();
+        Check(channel, range::ScopeChannel, d.scope.scopeChannel.load(), "The oscilloscope input");
+        st.scope.scopeChannel = channel;
+    }
     ar.Flag(st.display.scopeBarShown);
     ar.Double(st.scope.scopeTimePerDivision);
     ar.Double(st.scope.scopeVoltsPerDivision);
+    if (loading) {
+        Check(st.scope.scopeTimePerDivision, range::ScopeTimePerDivision,
+              d.scope.scopeTimePerDivision, "The oscilloscope's time per division");
+        Check(st.scope.scopeVoltsPerDivision, range::ScopeVoltsPerDivision,
+              d.scope.scopeVoltsPerDivision, "The oscilloscope's volts per division");
+    }
     for (bool* flag :
          {&st.scope.scopeTriggerLeft, &st.scope.scopeShowScales, &st.scope.scopeGridInFront,
           &st.scope.meterShowMv, &st.scope.meterShowDb, &st.scope.meterShowCrestMv,
@@ -357,6 +420,15 @@ void ProjectSerializer::SerializeApplicationState(Archive& ar) {
     ar.Double(st.generator.generatorFrequency);
     ar.Double(st.generator.generatorLevelDbu);
     AtomicInt(ar, st.generator.waveform);
+    if (loading) {
+        Check(st.generator.generatorFrequency, range::GeneratorFrequency,
+              d.generator.generatorFrequency, "The generator frequency");
+        Check(st.generator.generatorLevelDbu, range::GeneratorLevelDbu,
+              d.generator.generatorLevelDbu, "The generator level");
+        int shape = st.generator.waveform.load();
+        Check(shape, range::Waveform, d.generator.waveform.load(), "The waveform");
+        st.generator.waveform = shape;
+    }
     Int(ar, st.generator.sweepLength);
     for (const int value : {st.display.windowX, st.display.windowY, st.display.windowHeight,
                             st.display.windowWidth}) {
@@ -437,15 +509,25 @@ void ProjectSerializer::SerializeTestBlock(Archive& ar) {
         }
         ls.dataVersion = check;
     }
+    // The counts index the 50 snapshots; keep them in the range the Symmetry bar offers.
     Int(ar, ls.sweepsEachWay);
+    if (ar.IsLoading()) {
+        ls.sweepsEachWay = std::clamp(ls.sweepsEachWay, ls.sweepsEachWayMin, ls.sweepsEachWayMax);
+    }
     Int(ar, ls.totalSweeps);
     if (ar.IsLoading()) {
-        // The counts index the 50 snapshots; keep them in the range the Symmetry bar offers.
-        ls.sweepsEachWay = std::clamp(ls.sweepsEachWay, ls.sweepsEachWayMin, ls.sweepsEachWayMax);
         ls.totalSweeps = std::clamp(ls.totalSweeps, 0, 2 * ls.sweepsEachWayMax + 1);
     }
     ar.Double(ls.maxDcOffset);
+    if (ar.IsLoading()) {
+        Check(ls.maxDcOffset, range::MaxDcOffset, FirstStartState().largeSignal.maxDcOffset,
+              "The Symmetry test's maximum DC offset");
+    }
     ar.Double(ls.symmetrySweepLevel);
+    if (ar.IsLoading()) {
+        Check(ls.symmetrySweepLevel, range::SweepLevelDbu,
+              FirstStartState().largeSignal.symmetrySweepLevel, "The Symmetry test's sweep level");
+    }
     ar.String(ls.symmetryNotes);
     ar.String(ls.linearityNotes);
     for (int curve = 0; curve < CAppDoc::kSymmetryCurveCount; ++curve) {

@@ -2,10 +2,13 @@
 
 #include "CAppDoc.h"
 #include "platform/Archive.h"
+#include "state/ValueRanges.h"
 
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace kivo {
 
@@ -60,6 +63,9 @@ public:
     void Serialize(Archive& archive, const ProjectLoadHooks& hooks = {});
 
     ProjectSection Section() const { return m_section; }
+    // Loading: the values the file held outside their legal ranges, each replaced by its
+    // default, one line each for the user.
+    const std::vector<std::string>& Replaced() const { return m_replaced; }
     // The analyzer mode the application-state block held (a load always ends in mode 10).
     int StoredMode() const { return m_storedMode; }
 
@@ -73,6 +79,9 @@ public:
 
 private:
     void SerializeTrace(Archive& archive);
+    // Loading: keeps value when legal, otherwise sets fallback and notes it.
+    void Check(double& value, ValueRange legal, double fallback, const std::string& name);
+    void Check(int& value, ValueRange legal, int fallback, const std::string& name);
     void SerializeSections(Archive& archive, const ProjectLoadHooks& hooks);
 
     CAppDoc& m_document;
@@ -81,11 +90,12 @@ private:
     ProjectSection m_section = ProjectSection::ImpedanceRecords;
     int m_storedMode = 0;
     bool m_emptyUnreadBins = false;
+    std::vector<std::string> m_replaced;
     // On loading: which records have all their bins set, from the file or emptied.
     std::array<bool, CAppDoc::kRecordCount> m_arraysRead{};
 };
 
-// Whether a path names a project file: its last three characters are "laz" or "LAZ".
+// Whether a path names a project file: it ends in ".laz" or ".LAZ".
 bool HasProjectExtension(const std::string& path);
 
 } // namespace kivo

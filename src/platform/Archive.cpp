@@ -1,5 +1,7 @@
 #include "Archive.h"
 
+#include <cmath>
+
 #include "TextEncoding.h"
 
 #include <algorithm>
@@ -106,7 +108,19 @@ void Archive::Double(double& value) {
     if (IsStoring()) {
         WriteBytes(&value, sizeof value);
     } else {
-        ReadBytes(&value, sizeof value);
+        double read = 0.0;
+        ReadBytes(&read, sizeof read);
+        KeepFinite(&read, 1);
+        value = read;
+    }
+}
+
+void Archive::KeepFinite(double* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i])) {
+            values[i] = 0.0;
+            ++m_nonFinite;
+        }
     }
 }
 
@@ -122,7 +136,13 @@ void Archive::Doubles(double* values, std::size_t count) {
     if (IsStoring()) {
         WriteBytes(values, count * sizeof(double));
     } else {
-        ReadBytes(values, count * sizeof(double));
+        try {
+            ReadBytes(values, count * sizeof(double));
+        } catch (const ArchiveException&) {
+            KeepFinite(values, count); // what a file that ends midway left here is kept
+            throw;
+        }
+        KeepFinite(values, count);
     }
 }
 

@@ -63,7 +63,9 @@ private:
 //           Read in that form or in the narrow form (the same lengths without the marker,
 //           followed by Windows-1252 bytes).
 //
-// Loading past the end of the data raises ArchiveException. Strings are UTF-8 in memory.
+// Loading past the end of the data raises ArchiveException. A double that is not a finite number
+// (infinity, NaN) loads as 0 and is counted: nothing read from a file may carry a non-number
+// into the program. Strings are UTF-8 in memory.
 // Not thread-safe; use from one thread.
 class Archive {
 public:
@@ -88,10 +90,14 @@ public:
     // Writes what is buffered to the sink. Storing callers must call it when done.
     void Flush();
 
+    // Loading: how many doubles were not finite and were read as 0.
+    std::size_t NonFiniteReplaced() const { return m_nonFinite; }
+
 private:
     void WriteBytes(const void* data, std::size_t size);
     void ReadBytes(void* data, std::size_t size);
     std::uint32_t ReadStringLength(bool& wide);
+    void KeepFinite(double* values, std::size_t count);
     void StoreString(const std::string& value);
     std::string LoadString();
 
@@ -100,6 +106,7 @@ private:
     std::vector<std::byte> m_buffer;
     std::size_t m_begin = 0; // loading: first unread byte
     std::size_t m_end = 0;   // bytes held in the buffer
+    std::size_t m_nonFinite = 0;
 };
 
 } // namespace kivo

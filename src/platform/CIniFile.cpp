@@ -58,6 +58,55 @@ bool CIniFile::Load(const std::filesystem::path& path) {
     return true;
 }
 
+std::optional<std::string> CIniFile::ShapeProblem(const std::filesystem::path& path) {
+    constexpr std::uintmax_t kLargest = 1 << 20;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return std::nullopt;
+    }
+    if (std::filesystem::is_directory(path, error)) {
+        return "it is a folder";
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        return std::nullopt; // unreadable: the load says so
+    }
+    if (size > kLargest) {
+        return "it is far larger than a settings file";
+    }
+    std::string text;
+    try {
+        text = ReadWholeFile(path);
+    } catch (const ArchiveException&) {
+        return std::nullopt;
+    }
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f') {
+            return "it holds binary data";
+        }
+    }
+    std::size_t lines = 0;
+    std::size_t foreign = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        const std::string_view line(text.data() + start, end - start);
+        if (line.find_first_not_of(" \t\r\f") != std::string_view::npos) {
+            ++lines;
+            foreign += line.find_first_of(";#[=") == std::string_view::npos ? 1 : 0;
+        }
+        start = end + 1;
+    }
+    // A stray line of a hand-edited file is skipped as the reader always has; a file made
+    // mostly of such lines is something else.
+    if (lines > 0 && foreign * 4 > lines) {
+        return "most of its lines are neither sections, keys nor comments";
+    }
+    return std::nullopt;
+}
+
 void CIniFile::Save(const std::filesystem::path& path) const {
     WriteFileAtomically(path, Serialize());
 }

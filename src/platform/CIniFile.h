@@ -28,6 +28,11 @@ public:
     void Parse(std::string_view text);
     std::string Serialize() const;
 
+    // Why the file at path is not a settings file that may be read and written back (binary
+    // data, too large, or mostly lines that are neither sections, keys nor comments); nothing
+    // when it is one or does not exist. Guards against a slip such as --settings project.laz.
+    static std::optional<std::string> ShapeProblem(const std::filesystem::path& path);
+
     std::optional<std::string> GetText(std::string_view section, std::string_view key) const;
     // Empty when the key is absent or its value is not a number of the kind asked for.
     std::optional<int> GetInt(std::string_view section, std::string_view key) const;

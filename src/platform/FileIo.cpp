@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,22 +74,40 @@ std::size_t FileSource::Read(std::span<std::byte> data) {
 }
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
-    : m_target(std::move(target)) {
-    std::string pattern = m_target.string() + ".tmp-XXXXXX";
-    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    : m_target(std::move(target))
+    , m_temporary(TemporaryFor(m_target)) {
+    // One temporary name per target: a save killed midway leaves at most this one file, which
+    // the next save of the same target reuses. The lock keeps two saves of one target (two
+    // programs at once) from writing into each other's data.
+    m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0) {
         throw ArchiveException("Could not save \"" + m_target.string() + "\": " + Reason() + ".");
     }
-    m_temporary = pattern;
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(m_fd); // the other save owns the temporary file
+        throw ArchiveException("Could not save \"" + m_target.string() +
+                               "\": another save of this file is in progress.");
+    }
+    if (::ftruncate(m_fd, 0) != 0) {
+        const std::string reason = Reason();
+        ::unlink(m_temporary.c_str());
+        ::close(m_fd);
+        throw ArchiveException("Could not save \"" + m_target.string() + "\": " + reason + ".");
+    }
     ::fchmod(m_fd, NewFileMode(m_target));
 }
 
+std::filesystem::path AtomicFileWriter::TemporaryFor(const std::filesystem::path& target) {
+    return target.string() + ".kivo-saving";
+}
+
 AtomicFileWriter::~AtomicFileWriter() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
+    // Unlinked before the lock goes with the descriptor, so no other save can be writing it.
     if (!m_committed) {
         ::unlink(m_temporary.c_str());
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
     }
 }
 

@@ -25,12 +25,14 @@ private:
 };
 
 // Saves a file so that a failure at any point leaves the previous file untouched: the data goes
-// to a temporary file in the target's folder, which Commit flushes to the disk and renames over
-// the target. Without Commit the temporary file is removed. Every failure throws
-// ArchiveException with a message for the user.
+// to the temporary file TARGET.kivo-saving in the target's folder, which Commit flushes to the
+// disk and renames over the target. Without Commit the temporary file is removed; a process
+// killed midway leaves that one file, and the next save of the target reuses it. Every failure
+// throws ArchiveException with a message for the user.
 class AtomicFileWriter final : public ByteSink {
 public:
     explicit AtomicFileWriter(std::filesystem::path target);
+    static std::filesystem::path TemporaryFor(const std::filesystem::path& target);
     ~AtomicFileWriter() override;
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;

@@ -7,6 +7,11 @@
 
 namespace kivo {
 
+const AppState& FirstStartState() {
+    static const AppState defaults;
+    return defaults;
+}
+
 void ApplyRestoreDefaults(AppState& st) {
     st.stream.inputRate = 44100;
     st.stream.outputRate = 44100;

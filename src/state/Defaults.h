@@ -13,6 +13,7 @@ struct AppState;
 //    the large-signal test defaults, given at every start after the settings file has been read
 //    (so they replace what the file held) and by Restore Default Settings.
 // UI thread, with no stream open.
+const AppState& FirstStartState();
 void ApplyRestoreDefaults(AppState& state);
 void InitializeMeasurementDefaults(AppState& state);
 

@@ -52,6 +52,11 @@ int main(int argc, char* argv[]) {
     kivo::QtEventLoop loop;
     kivo::QtUiHost ui;
     kivo::CApp app(ui, loop, settings, std::move(audio));
+    if (!app.Properties().Refusal().empty()) {
+        QMessageBox::critical(nullptr, QStringLiteral("KIVO LA"),
+                              QString::fromStdString(app.Properties().Refusal()));
+        return 2;
+    }
     kivo::MainWindow window(app);
     ui.SetWindow(&window);
     app.InitInstance();

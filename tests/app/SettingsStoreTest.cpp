@@ -2,6 +2,7 @@
 #include "platform/CIniFile.h"
 #include "state/AppTexts.h"
 #include "state/CommandIds.h"
+#include "state/ValueRanges.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeadlessApp.h"
 
@@ -103,6 +104,64 @@ TEST(SettingsStoreTest, AFailedSaveAtExitSaysSoAndKeepsThePreviousFile) {
     ASSERT_FALSE(h.ui.Messages().empty());
     EXPECT_EQ(h.ui.Messages().back().text.rfind("The settings could not be saved.", 0), 0u);
     EXPECT_EQ(test::ReadText(h.SettingsFile()), previous);
+}
+
+TEST(SettingsStoreTest, UnusableValuesKeepTheDefaultAndAreNamed) {
+    struct Case {
+        const char* line;
+        const char* section;
+        const char* key;
+    };
+    // Non-numbers, infinities, negatives, huge values, a zero where it divides, wrong types.
+    const Case cases[] = {
+        {"Primary Calibration=0", "Impedance Setup", "Primary Calibration"},
+        {"Primary Calibration=1e308", "Impedance Setup", "Primary Calibration"},
+        {"Primary Calibration=nan", "Impedance Setup", "Primary Calibration"},
+        {"Max Z Lin=-5", "Impedance Setup", "Max Z Lin"},
+        {"Z Min F=inf", "Impedance Setup", "Z Min F"},
+        {"Z Max F=0", "Impedance Setup", "Z Max F"},
+        {"Vas Parameter Test Method=7", "Impedance Setup", "Vas Parameter Test Method"},
+        {"KIVO Hardware V=four", "Impedance Setup", "KIVO Hardware V"},
+        {"Display_Significant_Digits=1e10", "Application Setup", "Display_Significant_Digits"},
+        {"Display_Significant_Digits=4.5", "Application Setup", "Display_Significant_Digits"},
+        {"Null Trim Factor=-1", "LA Setup", "Null Trim Factor"},
+        {"msec per div=0", "Scope Setup", "msec per div"},
+        {"Scope Input=9", "Scope Setup", "Scope Input"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("[") + c.section + "]\n" + c.line + "\n";
+        HeadlessApp h(text);
+        h.app->InitInstance();
+        EXPECT_TRUE(OutOfRangeValues(h.State()).empty()) << c.line;
+        const PropertyEntry* entry = h.app->Properties().Find(c.section, c.key);
+        ASSERT_NE(entry, nullptr) << c.line;
+        EXPECT_EQ(entry->get(), entry->defaultValue) << c.line;
+        ASSERT_EQ(h.app->Properties().Replacements().size(), 1u) << c.line;
+        EXPECT_EQ(
+            h.app->Properties().Replacements()[0].rfind(std::string(c.section) + "/" + c.key, 0),
+            0u)
+            << h.app->Properties().Replacements()[0];
+        ASSERT_FALSE(h.ui.Messages().empty()) << c.line;
+        EXPECT_NE(h.ui.Messages().back().text.find(c.key), std::string::npos) << c.line;
+    }
+}
+
+TEST(SettingsStoreTest, AFileThatIsNoSettingsFileIsRefusedAndLeftUntouched) {
+    const std::string binary("\x00\x01KIVO\xff\x00project", 17);
+    const std::string prose = "Dear bench,\nthis is a letter\nand not a settings file\nat all\n";
+    for (const std::string& content : {binary, prose}) {
+        test::TempDir dir;
+        const std::filesystem::path file = dir / "notes.txt";
+        test::WriteText(file, content);
+        ScriptedUiHost ui;
+        VirtualEventLoop loop;
+        {
+            CApp app(ui, loop, file, test::LockstepSimulation(loop));
+            EXPECT_NE(app.Properties().Refusal().find("is not a settings file"), std::string::npos);
+            app.ExitInstance();
+        }
+        EXPECT_EQ(test::ReadText(file), content);
+    }
 }
 
 TEST(RestoreDefaultSettingsTest, CancelChangesNothing) {

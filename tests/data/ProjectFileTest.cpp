@@ -225,29 +225,41 @@ struct ExtensionCase {
 class ProjectExtensionTest : public ProjectFileTest,
                              public ::testing::WithParamInterface<ExtensionCase> {};
 
-TEST_P(ProjectExtensionTest, OnlyLazOrLAZFilesHoldAProject) {
+TEST_P(ProjectExtensionTest, OnlyLazOrLAZNamesAreWrittenOrRead) {
     const ExtensionCase& c = GetParam();
     FillProject();
     const std::filesystem::path path = File(c.name);
+    // Whatever the file held before: a refused save leaves it byte for byte.
+    test::WriteText(path, "a user's own file\n");
     EXPECT_EQ(Project().SaveTo(path), c.project);
-    EXPECT_TRUE(h.ui.Messages().empty());
-    ASSERT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(std::filesystem::file_size(path) == 0, !c.project);
+    EXPECT_EQ(h.ui.Errors().size(), c.project ? 0u : 1u);
+    if (!c.project) {
+        EXPECT_EQ(Bytes(path), "a user's own file\n");
+        EXPECT_NE(h.ui.Errors()[0].find("is not a project file name"), std::string::npos);
+    }
     EXPECT_EQ(Document().modified, !c.project) << "only a written project counts as saved";
+    const std::size_t entries =
+        std::distance(std::filesystem::directory_iterator(path.parent_path()),
+                      std::filesystem::directory_iterator());
 
-    EXPECT_TRUE(Project().Open(path));
-    EXPECT_TRUE(h.ui.Messages().empty());
-    EXPECT_EQ(Document().Workbench().Parameters().Fs, c.project ? 45.4 : 0.0);
-    EXPECT_EQ(Document().Record(1).content.params.Re, c.project ? 7.0 : 0.0);
+    // A refused open leaves the project in memory as it was.
+    Document().Workbench().Parameters().Fs = 33.0;
+    EXPECT_EQ(Project().Open(path), c.project);
+    EXPECT_EQ(Document().Workbench().Parameters().Fs, c.project ? 45.4 : 33.0);
+    EXPECT_EQ(Document().Record(1).content.params.Re, 7.0);
     EXPECT_EQ(Project().Path().empty(), !c.project);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()),
+                            std::filesystem::directory_iterator()),
+              static_cast<long>(entries))
+        << "no temporary file is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ProjectExtensionTest,
-                         ::testing::Values(ExtensionCase{"a.laz", true},
-                                           ExtensionCase{"b.LAZ", true},
-                                           ExtensionCase{"c.Laz", false},
-                                           ExtensionCase{"d.txt", false}),
-                         [](const auto& test) { return std::string(1, test.param.name[0]); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, ProjectExtensionTest,
+    ::testing::Values(ExtensionCase{"a.laz", true}, ExtensionCase{"b.LAZ", true},
+                      ExtensionCase{"c.Laz", false}, ExtensionCase{"d.txt", false},
+                      ExtensionCase{"e.zma", false}, ExtensionCase{"flaz", false}),
+    [](const auto& test) { return std::string(1, test.param.name[0]); });
 
 // Writes a fresh project with recognisable values in Memory 1 and returns its bytes.
 std::string SavedFreshProject(test::HeadlessApp& h) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace kivo {
 namespace {
 
@@ -45,6 +48,44 @@ TEST(AtomicFileWriterTest, AnUncommittedWriterRemovesItsTemporaryFile) {
     }
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(AtomicFileWriterTest, SavesKilledMidwayLeaveTheTargetAndOneTemporaryFile) {
+    test::TempDir dir;
+    const auto target = dir / "bench.laz";
+    test::WriteText(target, "the user's project");
+    for (int kill = 0; kill < 3; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AtomicFileWriter writer(target);
+            const char data[] = "half a project";
+            writer.Write(std::as_bytes(std::span(data)));
+            ::_exit(0); // killed: no destructor, no commit
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    EXPECT_EQ(test::ReadText(target), "the user's project");
+    EXPECT_TRUE(std::filesystem::exists(AtomicFileWriter::TemporaryFor(target)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              2);
+    // The next save takes the leftover over and leaves nothing beside the target.
+    WriteFileAtomically(target, "saved again");
+    EXPECT_EQ(test::ReadText(target), "saved again");
+    EXPECT_FALSE(std::filesystem::exists(AtomicFileWriter::TemporaryFor(target)));
+}
+
+TEST(AtomicFileWriterTest, TwoSavesOfOneFileDoNotWriteIntoEachOther) {
+    test::TempDir dir;
+    const auto target = dir / "bench.laz";
+    AtomicFileWriter first(target);
+    EXPECT_THROW(AtomicFileWriter second(target), ArchiveException);
+    const char data[] = "first";
+    first.Write(std::as_bytes(std::span(data)));
+    first.Commit();
+    EXPECT_EQ(test::ReadText(target), std::string("first", 6));
 }
 
 TEST(AtomicFileWriterTest, SavingIntoAMissingFolderSaysSo) {

@@ -14,7 +14,9 @@ CliSession::CliSession(std::filesystem::path settings, AudioSetup audio, bool re
     EventLoop& loop =
         m_lockstep ? static_cast<EventLoop&>(m_virtualLoop) : static_cast<EventLoop&>(m_realLoop);
     m_app = std::make_unique<CApp>(m_ui, loop, std::move(settings), std::move(audio));
-    m_app->InitInstance();
+    if (m_app->Properties().Refusal().empty()) {
+        m_app->InitInstance();
+    }
 }
 
 CliSession::~CliSession() = default;

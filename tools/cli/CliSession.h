@@ -23,6 +23,8 @@ public:
     ~CliSession();
 
     CApp& App() { return *m_app; }
+    // Why the settings file cannot be used; the session then has not started and must not run.
+    const std::string& Refusal() const { return m_app->Properties().Refusal(); }
     ScriptedUiHost& Ui() { return m_ui; }
 
     // Handles events until no procedure or pending measurement is left; false on a time-out.

@@ -65,6 +65,12 @@ std::string Argument(const std::string& line) {
                                          : line.substr(argument, end - argument + 1);
 }
 
+// A line echoed in a message, cut to a readable length.
+std::string Shortened(const std::string& line) {
+    constexpr std::size_t kLongest = 80;
+    return line.size() <= kLongest ? line : line.substr(0, kLongest) + "...";
+}
+
 std::string Trim(const std::string& text) {
     const std::size_t start = text.find_first_not_of(" \t\r");
     const std::size_t end = text.find_last_not_of(" \t\r");
@@ -96,7 +102,7 @@ public:
                 {"no", DialogAnswer::No}};
             const auto answer = answers.find(words[1]);
             if (answer == answers.end()) {
-                return "Not an answer: " + words[1];
+                return "Not an answer: " + Shortened(words[1]);
             }
             m_session.Ui().QueueAnswer(answer->second);
             return {};
@@ -138,10 +144,10 @@ public:
         }
         if (verb == "wait" && words.size() == 2) {
             double seconds = 0;
-            const auto [end, error] =
-                std::from_chars(words[1].data(), words[1].data() + words[1].size(), seconds);
-            if (error != std::errc() || seconds < 0 || seconds > 86400) {
-                return "Not a number of seconds: " + words[1];
+            const char* last = words[1].data() + words[1].size();
+            const auto [end, error] = std::from_chars(words[1].data(), last, seconds);
+            if (error != std::errc() || end != last || !(seconds >= 0 && seconds <= 86400)) {
+                return "Not a number of seconds from 0 to 86400: " + Shortened(words[1]);
             }
             m_session.RunFor(std::chrono::milliseconds(static_cast<long>(seconds * 1000)));
             return {};
@@ -156,7 +162,7 @@ public:
             }
             const int id = dialog->FieldId(words[1]);
             if (id == 0) {
-                return "The dialog has no line called " + words[1];
+                return "The dialog has no line called " + Shortened(words[1]);
             }
             return dialog->SetField(id, Argument(Argument(line))).value_or(std::string());
         }
@@ -167,7 +173,7 @@ public:
             m_session.Ui().SetEscapeDown(words[1] == "down");
             return {};
         }
-        return "Not a script line: " + line;
+        return "Not a script line: " + Shortened(line);
     }
 
 private:
@@ -175,7 +181,7 @@ private:
         int id = 0;
         const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), id);
         if (error != std::errc() || end != number.data() + number.size()) {
-            return "Not a command number: " + number;
+            return "Not a command number: " + Shortened(number);
         }
         if (!m_session.App().Commands().Invoke(id)) {
             return "Command " + number + " is not available now.";
@@ -193,7 +199,7 @@ private:
         }
         const int id = dialog->ButtonId(key);
         if (id == 0) {
-            return "The dialog has no button called " + key;
+            return "The dialog has no button called " + Shortened(key);
         }
         dialog->Press(id);
         if (!m_session.RunUntilIdle()) {
@@ -240,7 +246,7 @@ private:
                 m_out << message.text << '\n';
             }
         } else {
-            return "Nothing to print called " + what;
+            return "Nothing to print called " + Shortened(what);
         }
         m_out.flush();
         return {};
@@ -256,6 +262,10 @@ bool RunScript(CliSession& session, std::istream& script, std::ostream& out, std
     Runner runner(session, out);
     std::vector<std::string> lines;
     for (std::string line; std::getline(script, line);) {
+        // A byte-order mark, as some editors write one, is not part of the first line.
+        if (lines.empty() && line.starts_with("\xEF\xBB\xBF")) {
+            line.erase(0, 3);
+        }
         lines.push_back(line);
     }
     const auto verb = [&lines](std::size_t i) {

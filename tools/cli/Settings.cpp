@@ -98,18 +98,8 @@ std::optional<std::string> ApplySettingsKey(CApp& app, const std::string& name,
     if (entry == nullptr) {
         return "Unknown setting: " + name;
     }
-    if (entry->kind == PropertyKind::Text) {
-        entry->set(value);
-        return std::nullopt;
-    }
-    const std::optional<double> number = Number(value);
-    if (!number) {
-        return "Not a number for " + name + ": " + value;
-    }
-    if (entry->kind == PropertyKind::Integer) {
-        entry->set(static_cast<int>(*number));
-    } else {
-        entry->set(*number);
+    if (const std::optional<std::string> refused = entry->Assign(value)) {
+        return "The value of " + name + " was refused (" + *refused + "): " + value;
     }
     return std::nullopt;
 }

@@ -115,6 +115,11 @@ int Sweep(kivo::cli::CliSession& session, std::vector<std::string> args) {
         std::cerr << "kivo-la-cli: unexpected argument " << args.front() << '\n';
         return 2;
     }
+    if (!projectPath.empty() && !kivo::HasProjectExtension(projectPath)) {
+        std::cerr << "kivo-la-cli: " << projectPath
+                  << " is not a project file name: project files end in .laz\n";
+        return 2;
+    }
     const std::size_t errorsBefore = session.ErrorCount();
     app.Commands().Execute(freeAir ? kivo::cmd::FreeAirParameters : kivo::cmd::ImpedanceSweep);
     if (!session.RunUntilIdle() || Failed(session, errorsBefore) ||
@@ -181,6 +186,11 @@ int Script(kivo::cli::CliSession& session, const std::vector<std::string>& args)
     if (args.front() == "-") {
         return kivo::cli::RunScript(session, std::cin, std::cout, std::cerr) ? 0 : 1;
     }
+    std::error_code error;
+    if (std::filesystem::is_directory(args.front(), error)) {
+        std::cerr << "kivo-la-cli: " << args.front() << " is a folder, not a script\n";
+        return 2;
+    }
     std::ifstream file(args.front());
     if (!file) {
         std::cerr << "kivo-la-cli: could not open the script " << args.front() << '\n';
@@ -229,10 +239,14 @@ int Info(kivo::cli::CliSession& session) {
 
 int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
+    if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
         std::cout << kUsage << kivo::cli::kScriptHelp << "\nSettings for \"set\":\n"
                   << kivo::cli::SettingsHelp();
-        return args.empty() ? 2 : 0;
+        return 0;
+    }
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return 2;
     }
     kivo::AudioSetup audio;
     try {
@@ -264,6 +278,10 @@ int main(int argc, char* argv[]) {
     kivo::cli::CliSession session(settings.empty() ? kivo::DefaultSettingsPath()
                                                    : std::filesystem::path(settings),
                                   std::move(audio), realtime);
+    if (!session.Refusal().empty()) {
+        std::cerr << "kivo-la-cli: " << session.Refusal() << '\n';
+        return 2;
+    }
     int status = 0;
     if (command == "sweep") {
         status = Sweep(session, args);

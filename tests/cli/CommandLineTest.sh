@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The command-line program as a user at a shell meets it: exit statuses, where its texts go, and
+# what it refuses before anything is measured or written. Every case runs in a folder and with a
+# settings file of its own.
+#   CommandLineTest.sh CLI FIXTURES PRESETS
+set -uo pipefail
+cli=$1
+fixtures=$2
+presets=$3
+failures=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# run NAME EXPECTED_STATUS ARGUMENTS...: runs the program in a fresh folder; its output lands in
+# $case/out and $case/err.
+run() {
+    local name=$1 expected=$2
+    shift 2
+    case_dir="$work/$name"
+    mkdir -p "$case_dir"
+    (cd "$case_dir" && "$cli" --settings "$case_dir/kivo-la.ini" "$@" > out 2> err)
+    local status=$?
+    if [ "$status" -ne "$expected" ]; then
+        echo "FAILED $name: exit status $status, expected $expected"
+        sed 's/^/  err: /' "$case_dir/err" | head -5
+        failures=$((failures + 1))
+    fi
+}
+
+# expect NAME FILE PATTERN: FILE of the last case holds PATTERN (grep -E).
+expect() {
+    if ! grep -Eq -- "$3" "$case_dir/$2"; then
+        echo "FAILED $1: $2 lacks /$3/"
+        sed "s/^/  $2: /" "$case_dir/$2" | head -5
+        failures=$((failures + 1))
+    fi
+}
+expect_empty() {
+    if [ -s "$case_dir/$2" ]; then
+        echo "FAILED $1: $2 is not empty"
+        failures=$((failures + 1))
+    fi
+}
+expect_same() {
+    if ! cmp -s "$2" "$3"; then
+        echo "FAILED $1: $2 was changed"
+        failures=$((failures + 1))
+    fi
+}
+
+# Help and usage.
+for flag in --help -h; do
+    run "help$flag" 0 "$flag"
+    expect "help$flag" out "^Usage: kivo-la-cli"
+    expect "help$flag" out "save-plot-image|print parameters"
+    expect_empty "help$flag" err
+done
+run no-arguments 2
+expect no-arguments err "^Usage: kivo-la-cli"
+run unknown-command 2 frobnicate
+expect unknown-command err "unknown command frobnicate"
+
+# Numbers on the command line.
+for level in nan inf -81 28 1e9 ten; do
+    run "level-$level" 2 --simulate sweep --level "$level"
+    expect "level-$level" err "--level takes a level from -80 to 27 dBu"
+done
+for rate in nan 96000 8000 -44100; do
+    run "rate-$rate" 2 import "$fixtures/real/L16RNX_0g_242_27mV.zma" --rate "$rate"
+    expect "rate-$rate" err "--rate takes a sample rate of 44100 or 48000 Hz"
+done
+
+# Measurements and files.
+run sweep 0 --simulate "$presets/woofer-6.5.json" sweep --free-air --json \
+    --export "$work/sweep/curve.zma" --clio "$work/sweep/clio.txt" --project "$work/sweep/p.laz"
+expect sweep out '"Fs": 45\.'
+for file in curve.zma clio.txt p.laz; do
+    [ -s "$work/sweep/$file" ] || { echo "FAILED sweep: $file was not written"; failures=$((failures + 1)); }
+done
+run project-info 0 project-info "$work/sweep/p.laz" --json
+expect project-info out '"slot": 0,'
+expect project-info out '"Fs": 45\.'
+run realtime 0 --simulate --realtime sweep
+expect realtime out "^Fs +0"
+run info 0 --simulate info
+expect info out "^input device: Line \(Simulated Jig\)"
+run import 0 import "$fixtures/real/L16RNX_0g_242_27mV.zma" --json
+expect import out '"Fs": 45\.'
+run import-missing 1 import /nonexistent/file.zma
+expect import-missing err "not found"
+head -c 4000000 /dev/urandom > "$work/random.bin"
+run import-binary 1 import "$work/random.bin"
+expect import-binary err "No data was found in the imported file"
+run project-damaged 1 project-info "$fixtures/cut.laz"
+expect project-damaged err "is damaged: The file ended"
+
+# Nothing is truncated or overwritten by a refused name or settings file.
+printf 'my notes\n' > "$work/notes.txt"
+cp "$work/notes.txt" "$work/notes.kept"
+run project-name 2 --simulate sweep --project "$work/notes.txt"
+expect project-name err "project files end in .laz"
+expect_same project-name "$work/notes.txt" "$work/notes.kept"
+cp "$fixtures/cut.laz" "$work/settings.laz"
+cp "$fixtures/cut.laz" "$work/settings.kept"
+(cd "$work" && "$cli" --settings "$work/settings.laz" --simulate info > /dev/null 2> "$work/settings.err")
+status=$?
+[ "$status" -eq 2 ] || { echo "FAILED settings-project: exit status $status"; failures=$((failures + 1)); }
+grep -q "is not a settings file" "$work/settings.err" || { echo "FAILED settings-project: no message"; failures=$((failures + 1)); }
+expect_same settings-project "$work/settings.laz" "$work/settings.kept"
+
+# Scripts.
+mkdir -p "$work/a-folder"
+run script-folder 2 script "$work/a-folder"
+expect script-folder err "is a folder, not a script"
+printf '\xEF\xBB\xBFprint status\n' > "$work/bom.txt"
+run script-bom 0 --simulate script "$work/bom.txt"
+expect script-bom out "^Using the simulated jig"
+printf 'print status\n%s\n' "$(printf 'x%.0s' $(seq 500))" > "$work/long.txt"
+run script-long-line 1 --simulate script "$work/long.txt"
+expect script-long-line err "^kivo-la-cli: line 2: Not a script line: x{80}\.\.\.$"
+for seconds in nan -1 5x 1e9; do
+    printf 'wait %s\n' "$seconds" > "$work/wait.txt"
+    run "wait-$seconds" 1 --simulate script "$work/wait.txt"
+    expect "wait-$seconds" err "line 1: Not a number of seconds from 0 to 86400"
+done
+printf 'set sweep-level nan\n' > "$work/set.txt"
+run set-nan 1 --simulate script "$work/set.txt"
+expect set-nan err "The value of sweep-level must be a number"
+printf 'set Impedance Setup/Primary Calibration = 0\n' > "$work/set-key.txt"
+run set-key 1 --simulate script "$work/set-key.txt"
+expect set-key err "Primary Calibration was refused \(outside 0.5 to 2\)"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures command-line checks failed"
+    exit 1
+fi
+echo "every command-line check passed"
