@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,12 @@ TEST(ImpedanceImportTest, RefusesFilesWithoutDataOrWithTooMuch) {
         {"inf 5 0\nnan 4 0\n100 8\n", import::Status::NoData},
         {Lines(10, 20000, 5001), import::Status::TooManyPoints},
         {Lines(10, 20000, 5000), import::Status::Imported},
+        // Text only: a control byte, or far more lines without data than with it.
+        {std::string("10 8 0\n100 8 0\n", 14) + '\0' + "1000 8 0\n", import::Status::NoData},
+        {Lines(10, 20000, 20) + std::string(40, 'x') + std::string(60, '\n') +
+             std::string(10000, 'y'),
+         import::Status::NoData},
+        {"* header\n* header\n" + Lines(10, 20000, 20), import::Status::Imported},
     };
     for (const Case& c : cases) {
         CDocZ record;
@@ -114,6 +121,20 @@ TEST(ImpedanceImportTest, RefusesFilesWithoutDataOrWithTooMuch) {
     CDocZ record;
     EXPECT_EQ(import::ReadImpedanceFile("/nonexistent/z.txt", kRate, kPoints, record).status,
               import::Status::FileNotFound);
+}
+
+TEST(ImpedanceImportTest, RandomBinaryFilesAreNeverReadAsACurve) {
+    std::mt19937 random(7);
+    for (int file = 0; file < 8; ++file) {
+        std::string bytes(4 << 20, '\0');
+        for (char& byte : bytes) {
+            byte = static_cast<char>(random());
+        }
+        CDocZ record;
+        EXPECT_EQ(import::ReadImpedanceText(bytes, "random.bin", kRate, kPoints, record).status,
+                  import::Status::NoData)
+            << file;
+    }
 }
 
 TEST(ImpedanceImportTest, TheRealWooferHasItsResonanceAt45Hz) {

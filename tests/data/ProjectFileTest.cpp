@@ -2,10 +2,13 @@
 #include "data/ProjectSerializer.h"
 #include "platform/FileIo.h"
 #include "platform/TextEncoding.h"
+#include "state/ValueRanges.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeadlessApp.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <algorithm>
 #include <cstring>
@@ -191,6 +194,41 @@ TEST_F(ProjectFileTest, AMeasuredProjectComesBackFieldByFieldAndSavesAgainIdenti
         std::mismatch(firstBytes.begin(), firstBytes.end(), secondBytes.begin());
     EXPECT_TRUE(difference.first == firstBytes.end())
         << "a load and save changed the file at byte " << (difference.first - firstBytes.begin());
+}
+
+TEST_F(ProjectFileTest, ValuesOutOfRangeOrNotNumbersAreReplacedAndNamed) {
+    AppState& st = h.State();
+    // What another program, a damaged disk or a hand-edited file may leave in a project.
+    st.stream.inputRate = 96000;
+    st.generator.generatorFrequency = std::numeric_limits<double>::quiet_NaN();
+    st.generator.generatorLevelDbu = 1e9;
+    st.scope.scopeTimePerDivision = 0.0;
+    st.scope.scopeChannel = 17;
+    st.largeSignal.maxDcOffset = -3.0;
+    Document().Workbench().content.params.Qts = std::numeric_limits<double>::infinity();
+    Document().Record(2).magnitude[10] = std::numeric_limits<double>::quiet_NaN();
+    Document().Record(2).used = true;
+    ASSERT_TRUE(Project().SaveTo(File("odd.laz")));
+
+    test::HeadlessApp other;
+    other.app->InitInstance();
+    other.ui.ClearRecords();
+    ASSERT_TRUE(other.app->Project().Open(File("odd.laz")));
+    const AppState& read = other.State();
+    EXPECT_TRUE(OutOfRangeValues(read).empty());
+    EXPECT_EQ(read.stream.inputRate, 44100);
+    EXPECT_EQ(read.generator.generatorFrequency, 500.0) << "read as 0, then out of range";
+    EXPECT_EQ(read.scope.scopeChannel.load(), 3);
+    EXPECT_EQ(other.app->Document().Workbench().content.params.Qts, 0.0);
+    EXPECT_EQ(other.app->Document().Record(2).magnitude[10], 0.0);
+    ASSERT_EQ(other.ui.Messages().size(), 1u);
+    const std::string& text = other.ui.Messages()[0].text;
+    for (const char* named :
+         {"The sample rate 96000 was replaced by 44100", "The generator level 1e+09",
+          "The oscilloscope's time per division 0", "The oscilloscope input 17",
+          "maximum DC offset -3", "values that were not numbers"}) {
+        EXPECT_NE(text.find(named), std::string::npos) << named << " in\n" << text;
+    }
 }
 
 TEST_F(ProjectFileTest, LoadingKeepsTheWindowAndTheImpedanceFrequencyRange) {

@@ -25,6 +25,11 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// As long as the instrument itself waits for a sweep, and two seconds more for the real path.
+milliseconds SweepDeadline(CApp& app) {
+    return InstrumentControl::SweepWatchdogInterval(app.State().stream) + milliseconds(2000);
+}
+
 bool JigHolds(const std::string& preset) {
     const char* flag = std::getenv("KIVO_JACK_E2E");
     return flag != nullptr && preset == flag;
@@ -93,7 +98,7 @@ TEST(JackEndToEndTest, AFullDuplexSweepThroughTheVirtualJigCapturesTheResistor) 
 
     app.Instrument().StartSweepAcquisition();
     ASSERT_EQ(app.Engine().LastError(), 0) << app.Engine().LastErrorText();
-    ASSERT_TRUE(loop.RunUntil([&] { return !st.flags.inputRunning.load(); }, milliseconds(10000)))
+    ASSERT_TRUE(loop.RunUntil([&] { return !st.flags.inputRunning.load(); }, SweepDeadline(app)))
         << "blocks seen: " << st.stream.sweepBlockCounter.load();
     EXPECT_TRUE(ui.Messages().empty());
 
@@ -123,7 +128,8 @@ TEST(JackEndToEndTest, ADriverMeasuresAsOnTheSimulatedJig) {
     JackBench bench;
     ASSERT_TRUE(bench.ui.Messages().empty()) << bench.ui.Messages().front().text;
     bench.app->Commands().Invoke(cmd::FreeAirParameters);
-    ASSERT_TRUE(bench.loop.RunUntil([&] { return !bench.app->IsBusy(); }, milliseconds(15000)));
+    ASSERT_TRUE(
+        bench.loop.RunUntil([&] { return !bench.app->IsBusy(); }, SweepDeadline(*bench.app)));
     ASSERT_TRUE(bench.ui.Messages().empty()) << bench.ui.Messages().front().text;
     const DriverParameters jack = bench.app->Document().Workbench().Parameters();
 
@@ -139,7 +145,7 @@ TEST(JackEndToEndTest, ADriverMeasuresAsOnTheSimulatedJig) {
     CApp simulated(ui, loop, dir / "kivo-la.ini", std::move(setup));
     simulated.InitInstance();
     simulated.Commands().Invoke(cmd::FreeAirParameters);
-    ASSERT_TRUE(loop.RunUntil([&] { return !simulated.IsBusy(); }, milliseconds(15000)));
+    ASSERT_TRUE(loop.RunUntil([&] { return !simulated.IsBusy(); }, SweepDeadline(simulated)));
     const DriverParameters sim = simulated.Document().Workbench().Parameters();
 
     const std::pair<double, double> values[] = {{jack.Fs, sim.Fs},     {jack.Re, sim.Re},

@@ -19,6 +19,11 @@ using std::chrono::milliseconds;
 
 class RealTimeAudioTest : public ::testing::Test {
 protected:
+    // As long as the instrument itself waits for a sweep, and a second more.
+    milliseconds SweepDeadline() const {
+        return InstrumentControl::SweepWatchdogInterval(app->State().stream) + milliseconds(1000);
+    }
+
     RealTimeAudioTest() { Start(sim::DefaultPreset()); }
 
     void Start(sim::Preset preset) {
@@ -58,7 +63,7 @@ TEST_F(RealTimeAudioTest, ASweepAcquisitionCompletesOnTheUiThread) {
             return !app->State().flags.procedureBusy.load() ||
                    !app->State().flags.inputRunning.load();
         },
-        milliseconds(6500)));
+        SweepDeadline()));
     EXPECT_FALSE(app->Engine().IsInputStreamActive());
     EXPECT_GE(app->State().stream.sweepBlockCounter.load(), 19);
     const double* a = app->Engine().Capture().CaptureA();
