@@ -1,12 +1,16 @@
 // The impedance computation of one 131072-point sweep, the smoother as its definition reads,
-// and the completion of a free-air measurement from the last block to "Ready".
+// the parameter extraction (classic and model fit) of one curve, and the completion of a
+// free-air measurement from the last block to "Ready".
 #include "app/CApp.h"
 #include "audio/AudioEngine.h"
 #include "display/pure/ImpedanceComputation.h"
 #include "display/pure/RealFft.h"
+#include "measure/ClassicParameters.h"
+#include "measure/ImpedanceModelFit.h"
 #include "measure/ImpedanceSweep.h"
 #include "platform/ScriptedUiHost.h"
 #include "platform/VirtualEventLoop.h"
+#include "sim/DriverModel.h"
 #include "sim/Preset.h"
 #include "state/CommandIds.h"
 
@@ -15,8 +19,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 namespace {
@@ -105,6 +111,70 @@ void BM_LiteralSmoother(benchmark::State& state) {
     }
 }
 
+// A woofer's curve of 131072 points with a lossy voice coil and 0.1 % noise, as a sweep gives
+// it, for the parameter extraction.
+struct DriverCurve {
+    std::vector<double> magnitude = std::vector<double>(65536, 0.0);
+    std::vector<double> resistance = std::vector<double>(65536, 0.0);
+    std::vector<double> reactance = std::vector<double>(65536, 0.0);
+    std::size_t peakBin = 0;
+    DriverCurve() {
+        kivo::sim::DriverModelParameters p;
+        p.fs = 45.4;
+        p.re = 5.6;
+        p.qms = 4.1;
+        p.qes = 0.43;
+        p.semiInductance = true;
+        p.kr = 0.0045;
+        p.xr = 0.68;
+        p.ki = 0.021;
+        p.xi = 0.74;
+        const kivo::sim::DriverModel model(p);
+        std::mt19937 random(1);
+        std::normal_distribution<double> noise(0.0, 0.001);
+        for (std::size_t k = 1; k < magnitude.size(); ++k) {
+            const std::complex<double> z = model.Impedance(static_cast<double>(k) * kBinWidth);
+            resistance[k] = z.real() + noise(random) * std::abs(z);
+            reactance[k] = z.imag() + noise(random) * std::abs(z);
+            magnitude[k] = std::hypot(resistance[k], reactance[k]);
+            if (magnitude[k] > magnitude[peakBin] && k < 400) {
+                peakBin = k;
+            }
+        }
+    }
+    static constexpr double kBinWidth = 44100.0 / 131072;
+};
+
+// The least-squares fit of the driver model (both inductance models) from the classic values.
+void BM_ModelFit(benchmark::State& state) {
+    const DriverCurve curve;
+    const kivo::ClassicParameters classic =
+        kivo::ExtractClassicParameters({curve.magnitude.data(), curve.resistance.data(),
+                                        curve.reactance.data(), 65536, DriverCurve::kBinWidth, 3.0},
+                                       curve.peakBin);
+    for (auto _ : state) {
+        const kivo::ModelFitResult fit = kivo::FitImpedanceModel(
+            {curve.resistance.data(), curve.reactance.data(), 65536, DriverCurve::kBinWidth, 3.0,
+             15000.0},
+            {classic.re, classic.fs, classic.qms, classic.qes, classic.le1k});
+        benchmark::DoNotOptimize(fit);
+        if (!fit.valid) {
+            state.SkipWithError("the fit did not converge");
+        }
+    }
+}
+
+// The classic extraction on the same curve.
+void BM_ClassicParameters(benchmark::State& state) {
+    const DriverCurve curve;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kivo::ExtractClassicParameters(
+            {curve.magnitude.data(), curve.resistance.data(), curve.reactance.data(), 65536,
+             DriverCurve::kBinWidth, 3.0},
+            curve.peakBin));
+    }
+}
+
 // From the moment the 19th block has arrived to "Ready": the acquisition stopped, the
 // impedance computed, the free-air parameters extracted.
 void BM_SweepCompletion(benchmark::State& state) {
@@ -142,5 +212,7 @@ void BM_SweepCompletion(benchmark::State& state) {
 
 BENCHMARK(BM_ComputeImpedance)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LiteralSmoother)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassicParameters)->Unit(benchmark::kMillisecond);
 // Each iteration first simulates a whole sweep untimed, so a few iterations suffice.
 BENCHMARK(BM_SweepCompletion)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -66,6 +66,12 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
     });
     m_freeAir.SetEvaluations([this](double ohms) { m_zCalibration.Complete(ohms); },
                              [this] { m_rubAndBuzz.Evaluate(); });
+    // The model fit is not stored in projects: it is computed again from each curve read.
+    m_project.SetLoadedHandler([this] {
+        for (int slot = CAppDoc::kWorkbench; slot <= CAppDoc::kMemoryCount; ++slot) {
+            m_freeAir.FitModel(m_document.Record(slot), false);
+        }
+    });
     m_loop.SetWakeHandler([this] { m_instrument.OnWake(); });
     m_loop.SetTimerHandler([this](int id) { m_instrument.OnTimer(id); });
 }

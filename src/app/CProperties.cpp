@@ -119,6 +119,10 @@ void CProperties::BuildTable(AppState& st) {
     Add(s::ImpedanceSetup, s::KivoLogZScale, st.display.logImpedanceScale,
         d.display.logImpedanceScale);
     Add(s::ImpedanceSetup, s::BarMode, st.display.barMode, d.display.barMode);
+    Add(s::ImpedanceSetup, s::MeasuredRe, st.measurement.measuredRe, d.measurement.measuredRe,
+        {0, 10000});
+    Add(s::ImpedanceSetup, s::UseFittedParameters, st.measurement.useFittedParameters,
+        d.measurement.useFittedParameters);
 
     Add(s::LaSetup, s::LaLineInCalibration, st.calibration.laLineInCalibration,
         d.calibration.laLineInCalibration, {1e-6, 1e9});

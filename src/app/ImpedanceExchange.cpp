@@ -47,7 +47,7 @@ void ImpedanceExchange::Register(CommandTable& commands) {
 }
 
 void ImpedanceExchange::Import() {
-    m_document.Workbench().Clear();
+    // The Workbench is replaced only by a file that imports: a cancelled dialog loses nothing.
     const std::optional<std::string> path = m_ui.ChooseFile(
         FileDialogRequest{FileDialogKind::Open, "txt", m_state.lastImportPath,
                           "Impedance Data Files (*.txt, *.zma)|*.txt;*.zma|All Files (*.*)|*.*||"});
@@ -58,14 +58,19 @@ void ImpedanceExchange::Import() {
 
 bool ImpedanceExchange::ImportFile(const std::string& path) {
     m_state.lastImportPath = path;
-    CDocZ& workbench = m_document.Workbench();
-    workbench.Clear();
+    // Read aside first: a file that is refused leaves the Workbench as it was.
+    CDocZ imported;
+    imported.Clear();
     const import::Result result = import::ReadImpedanceFile(
-        path, m_state.stream.inputRate, m_state.stream.impedanceFftLength, workbench);
+        path, m_state.stream.inputRate, m_state.stream.impedanceFftLength, imported);
     if (result.status != import::Status::Imported) {
         m_ui.ShowError(import::Message(result.status));
         return false;
     }
+    CDocZ& workbench = m_document.Workbench();
+    workbench.Clear();
+    workbench.CopyFrom(imported, true);
+    m_document.workbenchFailure.clear();
     {
         const WaitCursor wait(m_ui);
         m_freeAir.Finish();

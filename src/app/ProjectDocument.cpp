@@ -163,6 +163,9 @@ bool ProjectDocument::Open(const std::string& path) {
     }
     m_storedMode = serializer.StoredMode();
     ReportReplacedValues(serializer.Replaced(), nonFinite);
+    if (m_loadedHandler) {
+        m_loadedHandler();
+    }
     m_commands.Execute(cmd::ModeSymmetry);
     m_ui.RequestBarRefresh(DialogBar::Symmetry);
     m_ui.RequestBarRefresh(DialogBar::SymmetryParameters);

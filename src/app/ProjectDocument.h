@@ -54,6 +54,8 @@ public:
     int StoredMode() const { return m_storedMode; }
 
     // Told when the path changes (the window title, the recent-file list).
+    // Runs after a project has been read completely, before the mode switch shows it.
+    void SetLoadedHandler(std::function<void()> handler) { m_loadedHandler = std::move(handler); }
     void SetPathListener(std::function<void(const std::string&)> listener) {
         m_pathListener = std::move(listener);
     }
@@ -76,6 +78,7 @@ private:
     std::string m_path;
     int m_storedMode = 0;
     std::function<void(const std::string&)> m_pathListener;
+    std::function<void()> m_loadedHandler;
 };
 
 } // namespace kivo

@@ -56,6 +56,8 @@ inline constexpr std::string_view Spl2V83Mode = "2.83V SPL Mode";
 inline constexpr std::string_view KivoHardwareV = "KIVO Hardware V";
 inline constexpr std::string_view KivoLogZScale = "KIVO Log Z Scale";
 inline constexpr std::string_view BarMode = "Bar Mode";
+inline constexpr std::string_view MeasuredRe = "Measured Re";
+inline constexpr std::string_view UseFittedParameters = "Use Fitted Parameters";
 
 inline constexpr std::string_view LaLineInCalibration = "LA Line In Calibration";
 inline constexpr std::string_view LaAmpOutCalibration = "LA Amp Out Calibration";

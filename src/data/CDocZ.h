@@ -2,6 +2,7 @@
 
 #include "BinArray.h"
 #include "DriverParameters.h"
+#include "ModelFitResult.h"
 #include "display/pure/ImpedanceComputation.h"
 
 #include <array>
@@ -103,6 +104,12 @@ struct RecordContent {
     double specifiedSpl = 0.0;
     DriverParameters params;
     DriverDescription driver;
+    // Not stored in files: the model fit of the curve (computed again from it), whether Re is
+    // the user's measured value, and where an imported curve's own data begin (below, the
+    // import only extends it flat; 0 for a measured curve).
+    ModelFitResult fit;
+    bool reMeasured = false;
+    double validFromHz = 0.0;
     // The cursor readout of the view; not stored in files.
     bool markerPresent = false;
     double markerFrequency = 0.0;

@@ -252,6 +252,7 @@ Result Interpolate(const Table& table, const std::string& fileName, int sampleRa
     record.magnitude[0] = record.magnitude[1];
     record.phase[0] = record.phase[1];
     record.Description() = "This data was imported from the file named:  " + fileName;
+    record.content.validFromHz = std::pow(10.0, static_cast<double>(table.logFrequency[first]));
     for (std::size_t j = 0; j < points / 2; ++j) {
         record.resistance[j] = record.magnitude[j] * std::cos(record.phase[j]);
         record.reactance[j] = record.magnitude[j] * std::sin(record.phase[j]);

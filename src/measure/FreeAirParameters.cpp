@@ -1,5 +1,7 @@
 #include "FreeAirParameters.h"
 
+#include "ClassicParameters.h"
+#include "ImpedanceModelFit.h"
 #include "ImpedanceSweep.h"
 #include "MeasureTexts.h"
 #include "PlotRanging.h"
@@ -15,30 +17,6 @@
 #include <cmath>
 
 namespace kivo {
-namespace {
-
-constexpr double kPi = 3.141592654;
-
-// Averages over the bins whose frequency lies strictly inside (low, high).
-struct BandAverage {
-    double low;
-    double high;
-    double sum = 0.0;
-    double frequencySum = 0.0;
-    int count = 0;
-
-    void Add(double f, double value) {
-        if (f > low && f < high) {
-            sum += value;
-            frequencySum += f;
-            ++count;
-        }
-    }
-    double Mean() const { return count > 0 ? sum / count : 0.0; }
-    double MeanFrequency() const { return count > 0 ? frequencySum / count : 0.0; }
-};
-
-} // namespace
 
 void FreeAirParameters::Register(CommandTable& commands) {
     commands.Register(cmd::FreeAirParameters, [this] { Measure(); });
@@ -115,89 +93,73 @@ void FreeAirParameters::Compute() {
     DriverParameters& p = workbench.Parameters();
     const Resonance resonance = m_sweep.FindResonance();
 
-    const double df = workbench.binWidth;
-    const std::size_t bins = workbench.BinCount();
-    const auto scanEnd = static_cast<std::size_t>(0.98 * static_cast<double>(bins));
-    double r7 = 0, x7 = 0, f7 = 0, r14 = 0, x14 = 0, f14 = 0;
-    bool found7 = false;
-    bool found14 = false;
-    BandAverage band1k{995, 1005};
-    BandAverage band10k{9995, 10005};
-    for (std::size_t i = 0; i < scanEnd; ++i) {
-        const double f = static_cast<double>(i) * df;
-        if (!found7 && f > 7000) {
-            found7 = true;
-            r7 = workbench.resistance[i];
-            x7 = workbench.reactance[i];
-            f7 = f;
-        }
-        if (!found14 && f > 14000) {
-            found14 = true;
-            r14 = workbench.resistance[i];
-            x14 = workbench.reactance[i];
-            f14 = f;
-        }
-        band1k.Add(f, workbench.reactance[i]);
-        band10k.Add(f, workbench.reactance[i]);
-    }
-
-    const double re = MeasureRe(false);
-    const double r0 = re > 0 ? std::max(p.Zmax / re, 0.0) : 0.0;
-    const double z12 = std::sqrt(r0) * re;
-    if (re == 0.0) {
-        p.Fs = 0.0;
-    }
+    const double measuredRe = st.measurement.measuredRe;
+    const ClassicCurve curve{workbench.magnitude.data(), workbench.resistance.data(),
+                             workbench.reactance.data(), workbench.BinCount(),
+                             workbench.binWidth,         LowestValidFrequency(workbench)};
+    const ClassicParameters classic =
+        ExtractClassicParameters(curve, resonance.coarseBin, measuredRe);
+    p.Re = RoundSignificant(std::clamp(classic.re, 0.0, 100000.0), 5);
+    m_lastRe = p.Re;
+    workbench.content.reMeasured = measuredRe > 0;
+    p.Fs = p.Re > 0 && classic.fs > 0 ? RoundSignificant(classic.fs, 5) : 0.0;
     FitPlotFrequencyRange(st, p.Fs, m_context.ui);
-
-    // The half-power frequencies, where |Z| falls to sqrt(Zmax Re) on either side.
-    const double* z = workbench.magnitude.data();
-    const std::size_t b = resonance.coarseBin;
-    double f1 = 0.0;
-    for (std::size_t i = std::max<std::size_t>(b, 1); i >= 1; --i) {
-        if (z[i] < z12) {
-            f1 = static_cast<double>(i) * df + df * (z12 - z[i]) / (z[i + 1] - z[i]);
-            break;
-        }
-    }
-    double f2 = 0.0;
-    for (std::size_t g = std::max<std::size_t>(b, 1); g < bins; ++g) {
-        if (z[g] < z12) {
-            f2 = static_cast<double>(g - 1) * df + df * (z12 - z[g - 1]) / (z[g] - z[g - 1]);
-            break;
-        }
-    }
-    double qms = 0.0;
-    double qes = 0.0;
-    double qts = 0.0;
-    if (f2 - f1 > 0) {
-        qms = std::sqrt(r0) * p.Fs / (f2 - f1);
-        qes = qms / (r0 - 1);
-        qts = qes > 0 && qms > 0 ? qes * qms / (qes + qms) : 0.0;
-    }
     const auto plausible = [](double q, double limit) {
         return std::isnan(q) || q > limit ? 0.0 : q;
     };
-    p.Qms = plausible(qms, 100.0);
-    p.Qes = plausible(qes, 50.0);
-    p.Qts = plausible(qts, 50.0);
+    p.Qms = plausible(classic.qms, 100.0);
+    p.Qes = plausible(classic.qes, 50.0);
+    p.Qts = plausible(classic.qts, 50.0);
+    p.Le1k = classic.le1k;
+    p.Le10k = classic.le10k;
+    p.Kr = classic.kr;
+    p.Xr = classic.xr;
+    p.Ki = classic.ki;
+    p.Xi = classic.xi;
 
-    const double x1k = band1k.Mean();
-    const double x10k = band10k.Mean();
-    p.Le1k = x1k > re / 100 ? x1k * 1000 / (2 * kPi * band1k.MeanFrequency()) : 0.0;
-    p.Le10k = x10k > re / 100 ? x10k * 1000 / (2 * kPi * band10k.MeanFrequency()) : 0.0;
-
-    // The lossy inductance model between 7 and 14 kHz. Where the curve does not allow it (a
-    // resistor has no reactance to take the logarithm of) the values are 0, not non-numbers.
-    const auto finite = [](double value) { return std::isfinite(value) ? value : 0.0; };
-    const double xr = std::log(r14 / r7) / std::log(f14 / f7);
-    const double xi = std::log(x14 / x7) / std::log(f14 / f7);
-    const double omega7 = 2 * kPi * f7;
-    p.Xr = finite(xr);
-    p.Xi = finite(xi);
-    p.Kr = finite(r7 / std::pow(omega7, xr));
-    p.Ki = finite(x7 / std::pow(omega7, xi));
-
+    FitModel(workbench);
     st.pending.freeAir = false;
+}
+
+double FreeAirParameters::LowestValidFrequency(const CDocZ& record) {
+    // Below about 3 Hz a sweep carries little energy and the analysis window's fade-in reaches
+    // it; an imported curve is only extended flat below its first frequency.
+    return std::max(record.content.validFromHz, 3.0);
+}
+
+void FreeAirParameters::FitModel(CDocZ& record, bool apply) {
+    DriverParameters& p = record.Parameters();
+    record.content.fit = ModelFitResult{};
+    if (!(p.Fs > 0 && p.Qms > 0 && p.Qes > 0)) {
+        return;
+    }
+    // Above about 16 kHz the converters' filters shape what the jig returns.
+    const double top = std::min(15000.0, 0.34 * record.binWidth * record.pointCount);
+    const FitCurve curve{record.resistance.data(), record.reactance.data(),      record.BinCount(),
+                         record.binWidth,          LowestValidFrequency(record), top};
+    // The user's ohmmeter reading is of the driver on the bench, not of a curve read from a
+    // project.
+    const double measuredRe = apply ? m_context.state.measurement.measuredRe : 0.0;
+    const ModelFitResult fit =
+        FitImpedanceModel(curve, FitStart{p.Re, p.Fs, p.Qms, p.Qes, p.Le1k}, measuredRe);
+    record.content.fit = fit;
+    if (!fit.valid || !apply || !m_context.state.measurement.useFittedParameters) {
+        return;
+    }
+    // The fitted set stands for the record's parameters, and so for everything derived from
+    // them (V(as), BL, Mms and the rest).
+    p.Re = fit.Re.value;
+    p.Fs = fit.Fs.value;
+    p.Qms = fit.Qms.value;
+    p.Qes = fit.Qes.value;
+    p.Qts = fit.Qts.value;
+    p.Le1k = fit.Le1k.value;
+    if (fit.semiInductance) {
+        p.Kr = fit.Kr.value;
+        p.Xr = fit.Xr.value;
+        p.Ki = fit.Ki.value;
+        p.Xi = fit.Xi.value;
+    }
 }
 
 } // namespace kivo

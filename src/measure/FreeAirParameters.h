@@ -6,12 +6,14 @@
 
 namespace kivo {
 
+class CDocZ;
 class CommandTable;
 class ImpedanceSweep;
 
 // "Measure Free Air Parameters" (command 1338): one impedance sweep of a driver hanging in free
 // air, and from its curve Re, Fs, Zmax, Qms, Qes, Qts, Le at 1 kHz and 10 kHz and the
-// semi-inductance model Re Z = Kr w^Xr, Im Z = Ki w^Xi (7 to 14 kHz). UI thread.
+// semi-inductance model Z = Re + Kr w^Xr + j Ki w^Xi (7 to 14 kHz), by the classic half-power
+// method; then a least-squares fit of the driver model beside them. UI thread.
 class FreeAirParameters {
 public:
     FreeAirParameters(MeasurementContext context, ImpedanceSweep& sweep)
@@ -37,8 +39,14 @@ public:
     // calibration-resistor rule; 0 for a non-number, limited to 0 .. 100000, five significant
     // digits, 0 below 0.000005. Stored as the last measured Re and the Workbench's Re.
     double MeasureRe(bool calibrationResistorRule);
-    // Everything from the current Workbench curve; clears the free-air pending flag.
+    // Everything from the current Workbench curve (the classic parameters, then the model fit
+    // beside them); clears the free-air pending flag.
     void Compute();
+    // The model fit of a record's curve from its classic parameters, stored in the record; with
+    // apply and the fitted set chosen in the settings it also replaces the record's parameters.
+    void FitModel(CDocZ& record, bool apply = true);
+    // Where a record's curve starts to be usable for the parameters, Hz.
+    static double LowestValidFrequency(const CDocZ& record);
 
     double LastMeasuredRe() const { return m_lastRe; }
 

@@ -111,6 +111,8 @@ void ImpedanceSweep::Finish() {
         workbench.Parameters().Zmax = resonance.zmax;
 
         workbench.content.acquisitionTime = CurrentAcquisitionTime();
+        workbench.content.validFromHz = 0.0;
+        m_context.document.workbenchFailure.clear();
         workbench.used = true;
         workbench.visible = true;
         m_context.document.modified = true;

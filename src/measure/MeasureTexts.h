@@ -23,6 +23,11 @@ inline constexpr std::string_view SplZero =
 inline constexpr std::string_view PistonDiameterZero =
     "The piston diameter is zero. Please enter a piston diameter value! \n\n(Remember to measure "
     "piston diameter across the cone from surround center to surround center)";
+inline constexpr std::string_view VasImportNeedsSweepMethod =
+    "A curve read from a file measures V(as) by the test box or the added mass method: select "
+    "one of them first.";
+inline constexpr std::string_view VasImportNeedsFreeAir =
+    "The Workbench holds no free-air resonance: measure or import the driver in free air first.";
 inline constexpr std::string_view PlaceOnTestBox = "Place the driver on the test box and click OK";
 inline constexpr std::string_view AddTheMass = "Add the mass to the driver and click OK";
 inline constexpr std::string_view BoxTooLarge =

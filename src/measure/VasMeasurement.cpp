@@ -5,6 +5,7 @@
 #include "MeasureTexts.h"
 #include "VasCalculations.h"
 #include "data/CAppDoc.h"
+#include "data/ImpedanceImport.h"
 #include "platform/CommandTable.h"
 #include "platform/UiHost.h"
 #include "state/AppState.h"
@@ -45,6 +46,72 @@ std::string Today() {
 
 void VasMeasurement::Register(CommandTable& commands) {
     commands.Register(cmd::MeasureVas, [this] { Measure(); });
+    commands.Register(cmd::ImportVasCurve, [this] { ImportCurve(); });
+}
+
+void VasMeasurement::ImportCurve() {
+    const std::optional<std::string> path = m_context.ui.ChooseFile(
+        FileDialogRequest{FileDialogKind::Open, "txt", m_context.state.lastImportPath,
+                          "Impedance Data Files (*.txt, *.zma)|*.txt;*.zma|All Files (*.*)|*.*||"});
+    if (path) {
+        EvaluateImportedCurve(*path);
+    }
+}
+
+bool VasMeasurement::EvaluateImportedCurve(const std::string& path) {
+    AppState& st = m_context.state;
+    if (st.flags.procedureBusy.load() || st.largeSignal.symmetryInProgress) {
+        return false;
+    }
+    CDocZ& workbench = m_context.document.Workbench();
+    const int method = st.measurement.vasMethod;
+    if (method != kTestBox && method != kAddedMass) {
+        m_context.ui.ShowError(text::VasImportNeedsSweepMethod);
+        return false;
+    }
+    if (!(workbench.Parameters().Fs > 0)) {
+        m_context.ui.ShowError(text::VasImportNeedsFreeAir);
+        return false;
+    }
+    vas::SetPistonArea(workbench.Parameters());
+    if (!SweepMethodReady(method)) {
+        return false;
+    }
+    CDocZ loaded;
+    loaded.Clear();
+    const import::Result result =
+        import::ReadImpedanceFile(path, st.stream.inputRate, st.stream.impedanceFftLength, loaded);
+    if (result.status != import::Status::Imported) {
+        m_context.ui.ShowError(import::Message(result.status));
+        return false;
+    }
+    st.lastImportPath = path;
+    workbench.content.vasMethod = method;
+    CDocZ& reference = m_context.document.Record(CAppDoc::kVasReference);
+    reference.CopyFrom(workbench, true);
+    reference.used = true;
+    // The loaded curve stands where the second sweep would have left its curve.
+    workbench.CopyFrom(loaded, true);
+    EvaluateSweep();
+    return workbench.Parameters().Vas > 0;
+}
+
+bool VasMeasurement::SweepMethodReady(int method) {
+    const CDocZ& workbench = m_context.document.Workbench();
+    const RecordConditions& inputs = workbench.content.conditions;
+    if (method == kTestBox && inputs.BoxVolumeCubicFeet() == 0) {
+        m_context.ui.ShowError(text::BoxVolumeZero);
+        return false;
+    }
+    if (method == kAddedMass && inputs.AddedMassGrams() == 0) {
+        m_context.ui.ShowError(text::AddedMassZero);
+        return false;
+    }
+    if (workbench.Parameters().SdSquareInches == 0) {
+        m_context.ui.ShowError(text::PistonDiameterZero);
+        return false;
+    }
+    return true;
 }
 
 void VasMeasurement::Measure() {
@@ -92,21 +159,11 @@ void VasMeasurement::Measure() {
 
 void VasMeasurement::StartSweepMethod(int method) {
     CDocZ& workbench = m_context.document.Workbench();
-    const RecordConditions& inputs = workbench.content.conditions;
     workbench.content.vasMethod = method;
     CDocZ& reference = m_context.document.Record(CAppDoc::kVasReference);
     reference.CopyFrom(workbench, true);
     reference.used = true;
-    if (method == kTestBox && inputs.BoxVolumeCubicFeet() == 0) {
-        m_context.ui.ShowError(text::BoxVolumeZero);
-        return;
-    }
-    if (method == kAddedMass && inputs.AddedMassGrams() == 0) {
-        m_context.ui.ShowError(text::AddedMassZero);
-        return;
-    }
-    if (workbench.Parameters().SdSquareInches == 0) {
-        m_context.ui.ShowError(text::PistonDiameterZero);
+    if (!SweepMethodReady(method)) {
         return;
     }
     const std::string_view question = method == kTestBox ? text::PlaceOnTestBox : text::AddTheMass;

@@ -11,13 +11,16 @@ namespace {
 
 constexpr std::size_t kPartition = 512;
 // Long enough for every device here: the slowest decay, a 10000 uF capacitor behind the
-// reference resistor, has a time constant of 20 ms, and the kernel spans 0.74 s.
-constexpr std::size_t kKernelLength = 32768;
+// reference resistor, has a time constant of 20 ms, and the kernel spans 1.5 s.
+constexpr std::size_t kKernelLength = 65536;
 constexpr std::size_t kRingFrames = std::size_t{1} << 20;
-// The sampled response of a device that is not band-limited rings for a few samples before
-// its impulse. The kernel is delayed by this much, and channel B with it, so that the ringing
-// is kept instead of wrapping to the far end of the kernel.
-constexpr std::size_t kPreDelay = 64;
+// The sampled response of a device that is not band-limited rings before its impulse: a few
+// samples for most, and for a lossy (semi-)inductance, whose real and imaginary parts do not
+// belong to one causal response, for a good part of a second. The kernel is delayed by up to
+// this much (never more than the jig's latency), and channel B with it, so that the ringing is
+// kept instead of wrapping to the far end of the kernel.
+constexpr std::size_t kLongestPreDelay = 16384;
+constexpr std::size_t kShortestPreDelay = 64;
 constexpr double kDcTimeConstant = 0.2;
 constexpr double kRmsTimeConstant = 0.3;
 
@@ -29,7 +32,10 @@ JigModel::JigModel(std::unique_ptr<DeviceModel> device, JigOptions options, doub
     , m_sampleRate(sampleRate)
     , m_convolver(kPartition, kKernelLength)
     , m_response(kPartition)
-    , m_delayedB(kPreDelay, 0.0)
+    , m_preDelay(
+          std::clamp<std::size_t>(static_cast<std::size_t>(std::max(options.latencyFrames, 0)),
+                                  kShortestPreDelay, kLongestPreDelay))
+    , m_delayedB(m_preDelay, 0.0)
     , m_kernel(kKernelLength)
     , m_ring(2 * kRingFrames, 0.0f)
     , m_noiseState(options.noiseSeed == 0 ? 1 : options.noiseSeed) {
@@ -65,12 +71,13 @@ void JigModel::Reset() {
     m_writePosition = LatencyStart();
     m_pending.clear();
     std::fill(m_delayedB.begin(), m_delayedB.end(), 0.0);
+    m_delayPosition = 0;
 }
 
 std::uint64_t JigModel::LatencyStart() const {
-    // The answers come out of the convolution kPreDelay samples late.
+    // The answers come out of the convolution m_preDelay samples late.
     const auto latency = static_cast<std::uint64_t>(std::max(m_options.latencyFrames, 0));
-    return latency > kPreDelay ? latency - kPreDelay : 0;
+    return latency > m_preDelay ? latency - m_preDelay : 0;
 }
 
 void JigModel::AlignInputToOutput() {
@@ -113,7 +120,7 @@ void JigModel::RebuildKernel() {
         }
     }
     InverseRealFft(spectrum.data(), n);
-    std::rotate(spectrum.begin(), spectrum.end() - kPreDelay, spectrum.end());
+    std::rotate(spectrum.begin(), spectrum.end() - static_cast<long>(m_preDelay), spectrum.end());
     m_convolver.SetKernel(spectrum);
 }
 
@@ -166,10 +173,11 @@ void JigModel::ProcessPartition() {
     m_convolver.Process(m_pending.data(), m_response.data());
     const double gainA = 1.0 + m_options.gainMismatch;
     for (std::size_t i = 0; i < kPartition; ++i) {
-        const double b = i < kPreDelay ? m_delayedB[i] : m_pending[i - kPreDelay];
+        const double b = m_delayedB[m_delayPosition];
+        m_delayedB[m_delayPosition] = m_pending[i];
+        m_delayPosition = (m_delayPosition + 1) % m_preDelay;
         Write(static_cast<float>(gainA * m_response[i]), static_cast<float>(b));
     }
-    std::copy(m_pending.end() - static_cast<long>(kPreDelay), m_pending.end(), m_delayedB.begin());
     m_pending.clear();
 }
 

@@ -73,7 +73,9 @@ private:
     FirConvolver m_convolver;
     std::vector<double> m_pending; // channel B samples of the partition being filled
     std::vector<double> m_response;
-    std::vector<double> m_delayedB; // channel B waits for channel A's kernel delay
+    std::size_t m_preDelay;         // how far the kernel reaches before its impulse
+    std::vector<double> m_delayedB; // channel B waits for channel A's kernel delay: a ring
+    std::size_t m_delayPosition = 0;
     std::vector<double> m_kernel;
     double m_dcVolts = 0.0;
     double m_meanSquare = 0.0;

@@ -84,6 +84,8 @@ inline constexpr int InductorMeter = 33452;
 inline constexpr int LinearityTest = 134;
 inline constexpr int SymmetryTest = 32877;
 inline constexpr int SymmetryExport = 33479;
+// The second curve of a test-box or added-mass V(as) measurement from a file.
+inline constexpr int ImportVasCurve = 34001;
 
 // Files.
 inline constexpr int ImportImpedance = 33200;

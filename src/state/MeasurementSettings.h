@@ -25,6 +25,12 @@ struct MeasurementSettings {
     // Procedures add dated notes on how a value was measured to the Workbench notes.
     bool automaticNotes = true;
     bool alternativeReEstimate = false;
+    // Re measured by the user with an ohmmeter; above 0 it replaces the estimate, and the model
+    // fit holds Re at it.
+    double measuredRe = 0.0;
+    // Whether the record's parameters (and all derived from them) take the model fit's values
+    // instead of the classic ones.
+    bool useFittedParameters = false;
 
     bool rnbContinuousTesting = true;
     bool rnbSkipConnectDialog = false;

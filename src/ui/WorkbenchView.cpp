@@ -16,19 +16,46 @@ struct Row {
     const char* unit;
     double DriverParameters::*value;
     bool modelTerm = false; // may be negative or tiny: shown to the digits, not rounded to 0
+    FittedValue ModelFitResult::*fitted = nullptr;
 };
 
 constexpr Row kRows[] = {
-    {"f(s)", "Hz", &DriverParameters::Fs},       {"R(e)", "Ohms", &DriverParameters::Re},
-    {"Z(max)", "Ohms", &DriverParameters::Zmax}, {"Q(ms)", "", &DriverParameters::Qms},
-    {"Q(es)", "", &DriverParameters::Qes},       {"Q(ts)", "", &DriverParameters::Qts},
-    {"Le(1k)", "mH", &DriverParameters::Le1k},   {"Le(10k)", "mH", &DriverParameters::Le10k},
-    {"K(r)", "", &DriverParameters::Kr, true},   {"X(r)", "", &DriverParameters::Xr, true},
-    {"K(i)", "", &DriverParameters::Ki, true},   {"X(i)", "", &DriverParameters::Xi, true},
-    {"V(as)", "liters", &DriverParameters::Vas}, {"M(ms)", "grams", &DriverParameters::Mms},
-    {"BL", "N/A", &DriverParameters::BL},        {"n(0)", "%", &DriverParameters::n0},
+    {"f(s)", "Hz", &DriverParameters::Fs, false, &ModelFitResult::Fs},
+    {"R(e)", "Ohms", &DriverParameters::Re, false, &ModelFitResult::Re},
+    {"Z(max)", "Ohms", &DriverParameters::Zmax},
+    {"Q(ms)", "", &DriverParameters::Qms, false, &ModelFitResult::Qms},
+    {"Q(es)", "", &DriverParameters::Qes, false, &ModelFitResult::Qes},
+    {"Q(ts)", "", &DriverParameters::Qts, false, &ModelFitResult::Qts},
+    {"Le(1k)", "mH", &DriverParameters::Le1k, false, &ModelFitResult::Le1k},
+    {"Le(10k)", "mH", &DriverParameters::Le10k},
+    {"K(r)", "", &DriverParameters::Kr, true},
+    {"X(r)", "", &DriverParameters::Xr, true},
+    {"K(i)", "", &DriverParameters::Ki, true},
+    {"X(i)", "", &DriverParameters::Xi, true},
+    {"V(as)", "liters", &DriverParameters::Vas},
+    {"M(ms)", "grams", &DriverParameters::Mms},
+    {"BL", "N/A", &DriverParameters::BL},
+    {"n(0)", "%", &DriverParameters::n0},
     {"SPL", "dB 1W/1m", &DriverParameters::SPL},
 };
+
+// The fitted value with its standard uncertainty, "value ± u unit"; empty without a fit.
+QString FitText(const ModelFitResult& fit, const Row& r, int digits) {
+    if (!fit.valid || r.fitted == nullptr) {
+        return {};
+    }
+    const FittedValue& v = fit.*r.fitted;
+    QString text = QString::number(v.value, 'g', digits);
+    if (v.uncertainty > 0) {
+        text += QStringLiteral(" \u00b1 ") + QString::number(v.uncertainty, 'g', 2);
+    } else if (r.fitted == &ModelFitResult::Re && fit.reHeld) {
+        text += QStringLiteral(" (held)");
+    }
+    if (r.unit[0] != '\0') {
+        text += QLatin1Char(' ') + QString::fromLatin1(r.unit);
+    }
+    return text;
+}
 
 } // namespace
 
@@ -38,9 +65,10 @@ WorkbenchView::WorkbenchView(CApp& app, QWidget* parent)
     setObjectName(QStringLiteral("view"));
     auto* layout = new QVBoxLayout(this);
     m_heading = new QLabel(this);
-    m_table = new QTableWidget(static_cast<int>(std::size(kRows)), 2, this);
+    m_table = new QTableWidget(static_cast<int>(std::size(kRows)), 3, this);
     m_table->setObjectName(QStringLiteral("parameters"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value")});
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("Parameter"), QStringLiteral("Value"), QStringLiteral("Model fit")});
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -71,10 +99,23 @@ void WorkbenchView::Refresh() {
         if (m_table->item(row, 0) == nullptr) {
             m_table->setItem(row, 0, new QTableWidgetItem(label));
             m_table->setItem(row, 1, new QTableWidgetItem);
+            m_table->setItem(row, 2, new QTableWidgetItem);
+        }
+        if (r.value == &DriverParameters::Re && workbench.content.reMeasured) {
+            text += QStringLiteral(" (measured)");
         }
         m_table->item(row, 1)->setText(text);
+        m_table->item(row, 2)->setText(FitText(workbench.content.fit, r, digits));
     }
-    m_description->setText(QString::fromStdString(workbench.Description()));
+    const ModelFitResult& fit = workbench.content.fit;
+    QString description = QString::fromStdString(workbench.Description());
+    if (fit.valid) {
+        description += QStringLiteral("\nModel fit: %1, RMS residual %2 % of |Z|")
+                           .arg(fit.semiInductance ? QStringLiteral("lossy voice coil")
+                                                   : QStringLiteral("plain inductance"))
+                           .arg(100 * fit.rmsRelativeResidual, 0, 'g', 2);
+    }
+    m_description->setText(description.trimmed());
 }
 
 QString WorkbenchView::ValueText(const QString& name) const {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 namespace kivo::cli {
@@ -123,7 +124,9 @@ TEST(ScriptRunnerTest, SavesAndOpensProjects) {
 
     Script failing("save-project " + (files / "bench.txt").string() + "\n");
     EXPECT_FALSE(failing.ok);
-    EXPECT_EQ(failing.errors.str(), "kivo-la-cli: line 1: The project was not saved.\n");
+    EXPECT_NE(failing.errors.str().find("line 1: \"bench.txt\" is not a project file name"),
+              std::string::npos)
+        << failing.errors.str();
 }
 
 TEST(ScriptRunnerTest, StopsAtTheFirstFailingLineAndSaysWhere) {
@@ -135,7 +138,7 @@ TEST(ScriptRunnerTest, StopsAtTheFirstFailingLineAndSaysWhere) {
         {"set rate 96000\n", "line 1: The sample rate must be 44100 or 48000 Hz: 96000"},
         {"set sweep-level nan\n", "line 1: The value of sweep-level must be a number"},
         {"command 12345\n", "line 1: Command 12345 is not available now."},
-        {"import /nonexistent/z.zma\n", "line 1: The import failed."},
+        {"import /nonexistent/z.zma\n", "line 1: The Imported Data file was not found."},
         {"jig /nonexistent/p.json\n", "line 1: Could not open the preset"},
     };
     for (const auto& [text, expected] : cases) {
@@ -157,12 +160,48 @@ TEST(ScriptRunnerTest, AFailedMeasurementStopsTheScriptAtItsLine) {
               std::string::npos)
         << s.errors.str();
     const std::string out = s.out.str();
-    EXPECT_EQ(out.find("\"Fs\""), out.rfind("\"Fs\"")) << "printed once, before the failure";
+    EXPECT_EQ(out.find("\"ReSource\""), out.rfind("\"ReSource\""))
+        << "printed once, before the failure";
     // A later print says that the values are from before the failed measurement.
     EXPECT_NE(ParametersText(s.session->App().Document().Workbench(),
                              s.session->App().Document().workbenchFailure)
                   .find("# The last measurement failed"),
               std::string::npos);
+}
+
+TEST(ScriptRunnerTest, AnAddedMassVasFromTwoImportedCurvesWithBothParameterSets) {
+    // The real pair of curves of one 6.5-inch driver, bare and with 16.048 g on the cone.
+    const std::string measure = "import " KIVO_DATA_DIR "/real/L16RNX_0g_242_27mV.zma\n"
+                                "set piston-diameter 130\n"
+                                "set added-mass 16.048\n"
+                                "import-vas " KIVO_DATA_DIR "/real/L16RNX_16_048g_242_27mV.zma\n"
+                                "print json\n";
+    Script classic(measure);
+    Script fitted("set fitted-parameters 1\n" + measure);
+    for (Script* s : {&classic, &fitted}) {
+        ASSERT_TRUE(s->ok) << s->errors.str();
+        const DriverParameters& p = s->session->App().Document().Workbench().Parameters();
+        std::printf("%s: Re %.3f Fs %.2f Qts %.3f Mms %.2f g Cms %.3f mm/N BL %.2f Vas %.1f l\n",
+                    s == &classic ? "classic" : "fitted", p.Re, p.Fs, p.Qts, p.Mms, 1000 * p.Cms,
+                    p.BL, p.Vas);
+        EXPECT_NEAR(p.Mms, 14.0, 0.7);
+        EXPECT_NEAR(p.Vas, 22.0, 1.5);
+        EXPECT_NEAR(p.BL, 6.9, 0.4);
+        EXPECT_NE(s->out.str().find("\"fit\": {"), std::string::npos);
+        EXPECT_NE(s->out.str().find("\"uncertainty\": {"), std::string::npos);
+    }
+    // The fitted set is what the fitted run's V(as) rests on.
+    const CDocZ& wb = fitted.session->App().Document().Workbench();
+    EXPECT_DOUBLE_EQ(wb.Parameters().Qes, wb.content.fit.Qes.value);
+
+    Script refused("import " KIVO_DATA_DIR "/real/L16RNX_0g_242_27mV.zma\n"
+                   "set piston-diameter 130\n"
+                   "set vas-method 3\n"
+                   "import-vas " KIVO_DATA_DIR "/real/L16RNX_16_048g_242_27mV.zma\n");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.errors.str().find("line 4: A curve read from a file measures V(as)"),
+              std::string::npos)
+        << refused.errors.str();
 }
 
 TEST(ScriptRunnerTest, SettingsFileKeysCanBeSetByTheirNames) {

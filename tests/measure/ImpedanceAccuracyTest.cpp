@@ -6,6 +6,7 @@
 #include "measure/ImpedanceSweep.h"
 #include "sim/DriverModel.h"
 #include "sim/PassiveComponents.h"
+#include "sim/Preset.h"
 #include "state/SampleRates.h"
 #include "support/HeadlessApp.h"
 
@@ -16,6 +17,7 @@
 #include <complex>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -40,27 +42,36 @@ protected:
     test::HeadlessApp h;
 };
 
+// The quantisation noise of a 16-bit converter, in captured units (full scale 1).
+constexpr double kSixteenBitNoise = 2.0 / 65536 / 3.4641016151377544;
+
 TEST_F(ImpedanceAccuracyTest, ResistorsMeasureTheirValueAndNoPhase) {
-    for (const double ohms : {1.0, 8.2, 100.0}) {
-        Connect(std::make_unique<sim::ResistorModel>(ohms));
-        Measure(cmd::ImpedanceSweep);
-        const CDocZ& wb = h.app->Document().Workbench();
-        double worstMagnitude = 0;
-        double worstPhase = 0;
-        for (std::size_t k = 0; k < wb.BinCount(); ++k) {
-            const double f = static_cast<double>(k) * wb.binWidth;
-            if (f < 5.0 || f > 10000.0) {
-                continue;
+    for (const double noise : {0.0, kSixteenBitNoise}) {
+        for (const double ohms : {1.0, 8.2, 100.0}) {
+            sim::Preset preset;
+            preset.device = std::make_unique<sim::ResistorModel>(ohms);
+            preset.jig.noiseRms = noise;
+            h.app->Simulator().SetPreset(std::move(preset));
+            Measure(cmd::FreeAirParameters);
+            const CDocZ& wb = h.app->Document().Workbench();
+            double worstMagnitude = 0;
+            double worstPhase = 0;
+            for (std::size_t k = 0; k < wb.BinCount(); ++k) {
+                const double f = static_cast<double>(k) * wb.binWidth;
+                if (f < 5.0 || f > 10000.0) {
+                    continue;
+                }
+                // The default calibration factor of a new settings file is 1.
+                worstMagnitude = std::max(worstMagnitude, std::fabs(wb.magnitude[k] / ohms - 1));
+                worstPhase = std::max(worstPhase, std::fabs(wb.phase[k]) * 180 / std::numbers::pi);
             }
-            // The default calibration factor of a new settings file is 1.
-            worstMagnitude = std::max(worstMagnitude, std::fabs(wb.magnitude[k] / ohms - 1));
-            worstPhase = std::max(worstPhase, std::fabs(wb.phase[k]) * 180 / std::numbers::pi);
+            std::printf("%g ohm, noise %.1e: |Z| within %.4f %%, phase within %.4f degrees\n", ohms,
+                        noise, 100 * worstMagnitude, worstPhase);
+            EXPECT_LT(worstMagnitude, 0.002) << ohms;
+            EXPECT_LT(worstPhase, 0.5) << ohms;
+            EXPECT_EQ(wb.Parameters().Fs, 0.0);
+            EXPECT_NEAR(wb.Parameters().Re / ohms, 1.0, 0.001);
         }
-        std::printf("%g ohm: |Z| within %.4f %%, phase within %.4f degrees\n", ohms,
-                    100 * worstMagnitude, worstPhase);
-        EXPECT_LT(worstMagnitude, 0.002) << ohms;
-        EXPECT_LT(worstPhase, 0.5) << ohms;
-        EXPECT_EQ(wb.Parameters().Fs, 0.0);
     }
 }
 
@@ -87,9 +98,9 @@ TEST_F(ImpedanceAccuracyTest, EachOfferedSampleRateMeasuresAResistorAndADriver) 
         Measure(cmd::FreeAirParameters);
         const DriverParameters& p = wb.Parameters();
         std::printf("%d Hz: Fs %.3f Re %.4f Qts %.4f\n", rate, p.Fs, p.Re, p.Qts);
-        EXPECT_NEAR(p.Fs / truth.fs, 1.0, 0.02) << rate;
-        EXPECT_NEAR(p.Re / truth.re, 1.0, 0.02) << rate;
-        EXPECT_NEAR(p.Qts / (truth.qms * truth.qes / (truth.qms + truth.qes)), 1.0, 0.1) << rate;
+        EXPECT_NEAR(p.Fs / truth.fs, 1.0, 0.005) << rate;
+        EXPECT_NEAR(p.Re / truth.re, 1.0, 0.005) << rate;
+        EXPECT_NEAR(p.Qts / (truth.qms * truth.qes / (truth.qms + truth.qes)), 1.0, 0.02) << rate;
     }
 }
 
@@ -181,58 +192,181 @@ TEST_F(ImpedanceAccuracyTest, SweptDriversMatchTheAnalysisOfAPerfectCapture) {
     std::printf("swept against a perfect capture: worst deviation %.2e\n", worst);
 }
 
-TEST_F(ImpedanceAccuracyTest, SweptDriversAgainstTheirExactCurves) {
-    std::array<double, kParameterCount> worstFidelity{};
-    std::array<double, kParameterCount> worstTruth{};
-    for (int i = 0; i < 20; ++i) {
-        const sim::DriverModelParameters parameters = SyntheticDriver(i);
-        const sim::DriverModel model(parameters);
-        Connect(model.Clone());
-        Measure(cmd::FreeAirParameters);
-        const auto swept = Read(h.app->Document().Workbench().Parameters());
-
-        // The same post-processing and extraction on the model's own curve.
-        CDocZ& wb = h.app->Document().Workbench();
-        for (std::size_t k = 0; k < wb.BinCount(); ++k) {
-            const std::complex<double> z = model.Impedance(static_cast<double>(k) * wb.binWidth);
-            wb.magnitude[k] = std::abs(z);
-            wb.phase[k] = std::arg(z);
-            wb.resistance[k] = z.real();
-            wb.reactance[k] = z.imag();
-        }
-        ImpedanceComputation computation;
-        computation.PostProcess(ImpedanceSettingsFrom(h.State()), wb.Arrays(), wb.binWidth);
-        h.app->FreeAir().Compute();
-        const auto exact = Read(wb.Parameters());
-
-        const double res = parameters.re * parameters.qms / parameters.qes;
-        const double qts = parameters.qes * parameters.qms / (parameters.qes + parameters.qms);
-        const std::array<double, kParameterCount> truth = {
-            parameters.fs, parameters.re, parameters.re + res, parameters.qms, parameters.qes, qts};
-        for (std::size_t v = 0; v < kParameterCount; ++v) {
-            worstFidelity[v] = std::max(worstFidelity[v], std::fabs(swept[v] / exact[v] - 1));
-            worstTruth[v] = std::max(worstTruth[v], std::fabs(swept[v] / truth[v] - 1));
-        }
-        // Fs and Zmax come from the resonance, which the sweep resolves fully.
-        EXPECT_LT(std::fabs(swept[0] / exact[0] - 1), 0.01) << "driver " << i << " Fs";
-        EXPECT_LT(std::fabs(swept[2] / exact[2] - 1), 0.01) << "driver " << i << " Zmax";
-        // Re is read at 2.7 to 3.7 Hz, which the sweep reaches while the analysis window fades
-        // in; where |Z| changes fast below 5 Hz this biases Re, and Qms, Qes and Qts with it
-        // (the perfect-capture test above shows the same numbers).
-        for (std::size_t v = 1; v < kParameterCount; ++v) {
-            EXPECT_LT(std::fabs(swept[v] / exact[v] - 1), 0.1)
-                << "driver " << i << " " << kNames[v];
-        }
+// Drivers across the range the instrument meets: woofers (Fs 20 to 90 Hz, Qms 2 to 12),
+// full-range drivers (Fs 70 to 250 Hz) and tweeters (Fs 400 to 1600 Hz), some with a lossy
+// (semi-)inductance.
+std::vector<sim::DriverModelParameters> DriverTable() {
+    std::vector<sim::DriverModelParameters> table;
+    const auto add = [&](double fs, double re, double qms, double qes, double le) {
+        sim::DriverModelParameters p;
+        p.fs = fs;
+        p.re = re;
+        p.qms = qms;
+        p.qes = qes;
+        p.leMilliHenry = le;
+        table.push_back(p);
+    };
+    add(20, 5.6, 2.0, 0.30, 1.2);
+    add(22, 3.4, 12.0, 0.45, 2.0);
+    add(28, 6.2, 6.0, 0.38, 1.5);
+    add(35, 7.0, 9.0, 0.60, 0.9);
+    add(45.4, 5.6, 4.1, 0.43, 0.62);
+    add(55, 3.2, 3.0, 0.52, 0.45);
+    add(68, 6.4, 7.5, 0.80, 0.30);
+    add(90, 5.8, 2.5, 0.95, 0.25);
+    add(70, 7.2, 3.5, 0.70, 0.20);
+    add(110, 6.8, 4.5, 0.90, 0.15);
+    add(160, 3.6, 2.2, 1.10, 0.10);
+    add(250, 7.5, 5.0, 1.40, 0.08);
+    add(400, 5.2, 1.6, 1.20, 0.05);
+    add(700, 4.2, 2.4, 1.60, 0.04);
+    add(1000, 3.6, 1.2, 1.80, 0.03);
+    add(1600, 6.0, 3.0, 2.50, 0.02);
+    for (const double fs : {30.0, 60.0, 130.0, 900.0}) {
+        sim::DriverModelParameters p;
+        p.fs = fs;
+        p.re = 5.8;
+        p.qms = 4.0;
+        p.qes = fs < 500 ? 0.5 : 1.5;
+        p.semiInductance = true;
+        p.kr = 0.0045;
+        p.xr = 0.68;
+        p.ki = 0.021;
+        p.xi = 0.74;
+        table.push_back(p);
     }
-    std::printf("chain fidelity against the exact curves, worst:");
-    for (std::size_t v = 0; v < kParameterCount; ++v) {
-        std::printf(" %s %.2f %%", kNames[v], 100 * worstFidelity[v]);
+    return table;
+}
+
+struct Truth {
+    double fs, re, zmax, qms, qes, qts, le1k;
+};
+
+Truth TruthOf(const sim::DriverModelParameters& p) {
+    const sim::DriverModel model(p);
+    double zmax = 0.0;
+    for (double f = 0.8 * p.fs; f < 1.25 * p.fs; f += p.fs * 1e-5) {
+        zmax = std::max(zmax, std::abs(model.Impedance(f)));
     }
-    std::printf("\ndistance to the model's values, worst:");
-    for (std::size_t v = 0; v < kParameterCount; ++v) {
-        std::printf(" %s %.2f %%", kNames[v], 100 * worstTruth[v]);
+    const double omega = 2 * std::numbers::pi * 1000.0;
+    const double le1k =
+        p.semiInductance ? 1000.0 * p.ki * std::pow(omega, p.xi - 1.0) : p.leMilliHenry;
+    return {p.fs, p.re, zmax, p.qms, p.qes, p.qms * p.qes / (p.qms + p.qes), le1k};
+}
+
+constexpr int kCompared = 7;
+constexpr const char* kComparedNames[kCompared] = {"Fs", "Re", "Zmax", "Qms", "Qes", "Qts", "Le1k"};
+constexpr double kTolerance[kCompared] = {0.005, 0.005, 0.01, 0.02, 0.02, 0.02, 0.05};
+
+std::array<double, kCompared> Errors(const std::array<double, kCompared>& got, const Truth& t) {
+    const double truth[kCompared] = {t.fs, t.re, t.zmax, t.qms, t.qes, t.qts, t.le1k};
+    std::array<double, kCompared> errors{};
+    for (std::size_t v = 0; v < kCompared; ++v) {
+        errors[v] = got[v] / truth[v] - 1;
+    }
+    return errors;
+}
+
+void PrintWorst(const char* title, const std::array<double, kCompared>& worst) {
+    std::printf("%s, worst:", title);
+    for (std::size_t v = 0; v < kCompared; ++v) {
+        std::printf(" %s %.3f %%", kComparedNames[v], 100 * worst[v]);
     }
     std::printf("\n");
+}
+
+TEST_F(ImpedanceAccuracyTest, TheChainMeasuresDriversAsTheirModelsAre) {
+    // Through generator, jig with 16-bit noise, capture and analysis, at two round trips of
+    // the jig, the classic parameters and the model fit both against the model's own values.
+    std::array<double, kCompared> worstClassic{};
+    std::array<double, kCompared> worstFit{};
+    const std::vector<sim::DriverModelParameters> drivers = DriverTable();
+    for (std::size_t i = 0; i < drivers.size(); ++i) {
+        const sim::DriverModelParameters& parameters = drivers[i];
+        const Truth truth = TruthOf(parameters);
+        for (const int latency : {24576, 26900}) {
+            sim::Preset preset;
+            preset.name = "driver";
+            preset.device = std::make_unique<sim::DriverModel>(parameters);
+            preset.jig.noiseRms = kSixteenBitNoise;
+            preset.jig.latencyFrames = latency;
+            preset.jig.noiseSeed = i + 1;
+            h.app->Simulator().SetPreset(std::move(preset));
+            Measure(cmd::FreeAirParameters);
+            const CDocZ& wb = h.app->Document().Workbench();
+            const DriverParameters& p = wb.Parameters();
+            const ModelFitResult& fit = wb.content.fit;
+            ASSERT_TRUE(fit.valid) << "driver " << i;
+            const auto classic = Errors({p.Fs, p.Re, p.Zmax, p.Qms, p.Qes, p.Qts, p.Le1k}, truth);
+            const auto fitted = Errors({fit.Fs.value, fit.Re.value, p.Zmax, fit.Qms.value,
+                                        fit.Qes.value, fit.Qts.value, fit.Le1k.value},
+                                       truth);
+            for (std::size_t v = 0; v < kCompared; ++v) {
+                EXPECT_LT(std::fabs(classic[v]), kTolerance[v])
+                    << "driver " << i << " (Fs " << parameters.fs << ") classic "
+                    << kComparedNames[v];
+                EXPECT_LT(std::fabs(fitted[v]), kTolerance[v])
+                    << "driver " << i << " (Fs " << parameters.fs << ") fit " << kComparedNames[v];
+                worstClassic[v] = std::max(worstClassic[v], std::fabs(classic[v]));
+                worstFit[v] = std::max(worstFit[v], std::fabs(fitted[v]));
+            }
+            // The curve shown agrees with the parameters: its highest bin is Zmax, as close as
+            // the bins allow where the peak is only a few of them wide (Qms 12 at 22 Hz).
+            const double peakBins = parameters.fs / parameters.qms / wb.binWidth;
+            double peak = 0.0;
+            for (std::size_t k = 1; k < wb.BinCount(); ++k) {
+                const double f = static_cast<double>(k) * wb.binWidth;
+                if (f > 0.8 * p.Fs && f < 1.25 * p.Fs) {
+                    peak = std::max(peak, wb.magnitude[k]);
+                }
+            }
+            EXPECT_NEAR(peak / p.Zmax, 1.0, peakBins >= 20 ? 0.005 : 0.015) << "driver " << i;
+        }
+    }
+    PrintWorst("classic parameters against the models", worstClassic);
+    PrintWorst("model fit against the models", worstFit);
+}
+
+TEST_F(ImpedanceAccuracyTest, TheSemiInductanceComesBackAndStaysPutUnderNoise) {
+    sim::DriverModelParameters parameters;
+    parameters.fs = 38.0;
+    parameters.re = 6.1;
+    parameters.qms = 5.0;
+    parameters.qes = 0.42;
+    parameters.semiInductance = true;
+    parameters.kr = 0.0045;
+    parameters.xr = 0.68;
+    parameters.ki = 0.021;
+    parameters.xi = 0.74;
+    std::vector<double> kr;
+    std::vector<double> fitKr;
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+        sim::Preset preset;
+        preset.device = std::make_unique<sim::DriverModel>(parameters);
+        preset.jig.noiseRms = kSixteenBitNoise;
+        preset.jig.noiseSeed = seed;
+        h.app->Simulator().SetPreset(std::move(preset));
+        Measure(cmd::FreeAirParameters);
+        const DriverParameters& p = h.app->Document().Workbench().Parameters();
+        const ModelFitResult& fit = h.app->Document().Workbench().content.fit;
+        EXPECT_NEAR(p.Xr, parameters.xr, 0.05) << seed;
+        EXPECT_NEAR(p.Xi, parameters.xi, 0.02) << seed;
+        EXPECT_NEAR(p.Kr / parameters.kr, 1.0, 0.3) << seed;
+        EXPECT_NEAR(p.Ki / parameters.ki, 1.0, 0.1) << seed;
+        ASSERT_TRUE(fit.valid && fit.semiInductance) << seed;
+        EXPECT_NEAR(fit.Xr.value, parameters.xr, 0.02) << seed;
+        EXPECT_NEAR(fit.Xi.value, parameters.xi, 0.01) << seed;
+        kr.push_back(p.Kr);
+        fitKr.push_back(fit.Kr.value);
+    }
+    const auto spread = [](const std::vector<double>& v) {
+        const auto [low, high] = std::minmax_element(v.begin(), v.end());
+        return (*high - *low) / *low;
+    };
+    std::printf("Kr over 12 noise seeds: classic spread %.2f %%, fit spread %.2f %%\n",
+                100 * spread(kr), 100 * spread(fitKr));
+    EXPECT_LT(spread(kr), 0.05);
+    EXPECT_LT(spread(fitKr), 0.05);
 }
 
 } // namespace

@@ -83,33 +83,6 @@ TEST_F(ImpedanceProceduresTest, TheConnectPromptCanCancelAFreeAirMeasurement) {
     EXPECT_EQ(h.ui.StatusText(), "Ready");
 }
 
-TEST_F(ImpedanceProceduresTest, QualityFactorsFollowFromTheHalfPowerFrequencies) {
-    // Re 6, Zmax 54 at 50 Hz, |Z| = 18 = sqrt(54 x 6) at 40 and 62.5 Hz, bins of 0.5 Hz.
-    CDocZ& wb = Workbench();
-    wb.binWidth = 0.5;
-    for (std::size_t k = 0; k < wb.BinCount(); ++k) {
-        const double d = static_cast<double>(k) - 100.0;
-        double z = 6.0;
-        if (std::fabs(d) <= 10) {
-            z = 54.0 - 0.2 * d * d;
-        } else if (d < 0) {
-            z = 34.0 + 1.6 * (d + 10); // 18 at bin 80
-        } else {
-            z = 34.0 - 16.0 / 15.0 * (d - 10); // 18 at bin 125
-        }
-        wb.magnitude[k] = std::max(z, 6.0);
-    }
-    h.app->FreeAir().Compute();
-    const DriverParameters& p = wb.Parameters();
-    EXPECT_NEAR(p.Fs, 50.0, 1e-9);
-    EXPECT_NEAR(p.Zmax, 54.0, 1e-9);
-    EXPECT_NEAR(p.Re, 6.0, 1e-12);
-    EXPECT_NEAR(p.Qms, 3 * 50 / 22.5, 1e-9);
-    EXPECT_NEAR(p.Qes, 0.8333, 1e-4);
-    EXPECT_NEAR(p.Qts, 0.7407, 1e-4);
-    EXPECT_FALSE(h.State().pending.freeAir);
-}
-
 struct RangeCase {
     double zmin;
     double zmax;

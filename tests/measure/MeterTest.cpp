@@ -163,8 +163,8 @@ TEST_F(MeterTest, InductorsFromATenthToAHundredMillihenries) {
         const double error = Value(dialog) / mh - 1;
         worst = std::max(worst, std::fabs(error));
         EXPECT_LT(std::fabs(error), 0.02) << mh;
-        // The DC resistance is the mean |Z| at 2.7 to 3.7 Hz, where a large inductance adds and
-        // where the sweep's analysis window still fades in (a few percent).
+        // The inductor meter reads the DC resistance as the mean |Z| at 2.7 to 3.7 Hz, where a
+        // large inductance adds.
         double meanZ = 0;
         for (int k = 8; k <= 11; ++k) {
             const double x = 2 * 3.141592653589793 * k * 44100.0 / 131072 * mh / 1000;

@@ -103,9 +103,8 @@ TEST(VasCalculationsTest, SpecifiedMmdAndSplAgreeWithEachOther) {
     EXPECT_NEAR(bySpl.BL / byMass.BL, 1, 0.001);
 }
 
-// A driver of the bench. Re is read at 2.7 to 3.7 Hz; below about 30 Hz a driver's motional
-// impedance still adds there, which biases Qes and with it the test box method (not the added
-// mass method, which uses Qes only for BL).
+// A driver of the bench; the low-resonance woofers are counted apart, as the method with the
+// box depends on Qes directly and so on Re below their resonance.
 struct BenchDriver {
     const char* name;
     sim::DriverModelParameters model;
@@ -186,18 +185,17 @@ TEST_F(VasProcedureTest, TestBoxAndAddedMassFindTheModelsValues) {
             const double errors[3] = {p.Vas / vasLitres - 1,
                                       p.Mms / (truth.MovingMassKg() * 1000) - 1,
                                       p.BL / truth.ForceFactor() - 1};
-            const bool biased = d.lowResonance && method == 1;
             for (int v = 0; v < 3; ++v) {
                 double& record = (d.lowResonance ? worstLow : worst)[method - 1][v];
                 record = std::max(record, std::fabs(errors[v]));
-                EXPECT_LT(std::fabs(errors[v]), biased ? 0.2 : 0.05)
+                EXPECT_LT(std::fabs(errors[v]), 0.01)
                     << d.name << (method == 1 ? " test box " : " added mass ")
                     << (v == 0   ? "Vas"
                         : v == 1 ? "Mms"
                                  : "BL");
             }
             // The Workbench shows the free-air curve again; the second sweep is kept aside.
-            EXPECT_NEAR(p.Fs, d.model.fs, 0.02 * d.model.fs);
+            EXPECT_NEAR(p.Fs, d.model.fs, 0.005 * d.model.fs);
             const double secondFs =
                 h.app->Document().Record(CAppDoc::kVasSecondSweep).Parameters().Fs;
             EXPECT_NEAR(secondFs / p.Fs, method == 1 ? 1.8 : 0.65, 0.03);

@@ -39,6 +39,16 @@ std::vector<std::pair<const char*, double>> Values(const DriverParameters& p) {
             {"nominalDiameter", p.nominalDiameter}};
 }
 
+// The fitted values by the keys the reports use, with their uncertainties.
+std::vector<std::pair<const char*, FittedValue>> FitValues(const ModelFitResult& fit) {
+    return {{"Re", fit.Re},   {"Fs", fit.Fs},   {"Qms", fit.Qms},
+            {"Qes", fit.Qes}, {"Qts", fit.Qts}, {"Le1k", fit.Le1k}};
+}
+
+const char* ReSource(const CDocZ& record) {
+    return record.content.reMeasured ? "measured" : "estimated";
+}
+
 } // namespace
 
 std::string ParametersText(const CDocZ& record, std::string_view failure) {
@@ -53,6 +63,20 @@ std::string ParametersText(const CDocZ& record, std::string_view failure) {
         std::snprintf(line, sizeof line, "%-15s %.6g\n", name, value);
         text += line;
     }
+    std::snprintf(line, sizeof line, "%-15s %s\n", "Re from", ReSource(record));
+    text += line;
+    const ModelFitResult& fit = record.content.fit;
+    if (fit.valid) {
+        std::snprintf(line, sizeof line, "model fit (%s, RMS residual %.3g %% of |Z|):\n",
+                      fit.semiInductance ? "lossy voice coil" : "plain inductance",
+                      100 * fit.rmsRelativeResidual);
+        text += line;
+        for (const auto& [name, value] : FitValues(fit)) {
+            std::snprintf(line, sizeof line, "  %-13s %.6g +- %.2g\n", name, value.value,
+                          value.uncertainty);
+            text += line;
+        }
+    }
     return text;
 }
 
@@ -63,6 +87,21 @@ std::string ParametersJson(const CDocZ& record, std::string_view failure) {
     }
     for (const auto& [name, value] : Values(record.Parameters())) {
         object[name] = value;
+    }
+    object["ReSource"] = ReSource(record);
+    const ModelFitResult& fit = record.content.fit;
+    if (fit.valid) {
+        nlohmann::ordered_json values;
+        nlohmann::ordered_json uncertainty;
+        for (const auto& [name, value] : FitValues(fit)) {
+            values[name] = value.value;
+            uncertainty[name] = value.uncertainty;
+        }
+        values["uncertainty"] = uncertainty;
+        values["rmsRelativeResidual"] = fit.rmsRelativeResidual;
+        values["inductance"] = fit.semiInductance ? "semi-inductance" : "Le";
+        values["ReHeld"] = fit.reHeld;
+        object["fit"] = values;
     }
     return object.dump(2) + "\n";
 }

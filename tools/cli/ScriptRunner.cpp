@@ -28,6 +28,8 @@ const char* const kScriptHelp =
                          as: set Section/Key = VALUE
   jig PRESET.json        put the preset's device on the simulated jig, as connecting it
   import FILE            import impedance data onto the Workbench (command 33200)
+  import-vas FILE        measure V(as) by the selected test-box or added-mass method with the
+                         second curve read from FILE (command 34001)
   export FILE            export the Workbench curve (.txt with header, .zma without)
   clio FILE              export the Workbench curve as CLIO text
   save-project FILE      save the project (.laz)
@@ -127,6 +129,10 @@ public:
         }
         if (verb == "import" && words.size() >= 2) {
             return app.Exchange().ImportFile(Argument(line)) ? std::string() : "The import failed.";
+        }
+        if (verb == "import-vas" && words.size() >= 2) {
+            return app.Vas().EvaluateImportedCurve(Argument(line)) ? std::string()
+                                                                   : "V(as) was not measured.";
         }
         if (verb == "export" && words.size() >= 2) {
             return app.Exchange().WriteKivo(Argument(line)) ? std::string() : "The export failed.";
@@ -294,9 +300,10 @@ bool RunScript(CliSession& session, std::istream& script, std::ostream& out, std
         } catch (const std::exception& exception) {
             error = exception.what();
         }
-        // A procedure that failed or refused has said so in an error message.
-        if (error.empty()) {
-            error = session.ErrorSince(errorsBefore).value_or(std::string());
+        // A procedure that failed or refused has said so in an error message, which says more
+        // than the line's own summary.
+        if (const std::optional<std::string> shown = session.ErrorSince(errorsBefore)) {
+            error = *shown;
         }
         if (!error.empty()) {
             errors << "kivo-la-cli: line " << number << ": " << error << '\n';

@@ -73,6 +73,10 @@ const std::vector<NamedSetting>& Named() {
              a.State().measurement.vasMethod = static_cast<int>(v);
              a.Document().Workbench().content.vasMethod = static_cast<int>(v);
          }},
+        {"measured-re", "Re measured with an ohmmeter, ohms; 0 lets the extraction estimate it", 0,
+         10000, [](CApp& a, double v) { a.State().measurement.measuredRe = v; }},
+        {"fitted-parameters", "1: the parameters take the model fit's values, 0: the classic ones",
+         0, 1, [](CApp& a, double v) { a.State().measurement.useFittedParameters = v == 1; }},
         {"calibration-factor", "primary impedance calibration factor", 0.5, 2,
          [](CApp& a, double v) { a.State().calibration.primaryCalibrationFactor = v; }},
         {"null-trim-factor", "channel A gain trim of the null calibration", 0.5, 2,

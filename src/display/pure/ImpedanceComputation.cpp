@@ -11,6 +11,34 @@ namespace {
 
 constexpr double kTwoPi = 2 * 3.141592654;
 constexpr double kThreeHalvesPi = 4.712388981;
+constexpr std::size_t kFewestSmoothedPeakBins = 40;
+
+// The width in octaves of the top of the resonance peak at bin b of |Z|: between the bins where
+// it has fallen halfway to the curve's lowest value within two octaves either way, about
+// Fs / Qms wide, where the curvature that smoothing flattens lies.
+double PeakWidthOctaves(const double* z, std::size_t bins, std::size_t b, std::size_t& widthBins) {
+    const std::size_t from = std::max<std::size_t>(b / 4, 1);
+    const std::size_t to = std::min(4 * b, bins - 1);
+    double lowest = z[b];
+    for (std::size_t k = from; k <= to; ++k) {
+        lowest = std::min(lowest, z[k]);
+    }
+    const double level = (z[b] + std::max(lowest, 0.0)) / 2;
+    std::size_t low = b;
+    while (low > from && z[low] >= level) {
+        --low;
+    }
+    std::size_t high = b;
+    while (high < to && z[high] >= level) {
+        ++high;
+    }
+    if (low == from || high == to || low == 0) {
+        widthBins = bins;
+        return 1.0; // no clear peak: a width that leaves the usual smoothing alone
+    }
+    widthBins = high - low;
+    return std::log2(static_cast<double>(high) / static_cast<double>(low));
+}
 
 } // namespace
 
@@ -21,27 +49,30 @@ ImpedanceComputation::ImpedanceComputation()
 void ImpedanceComputation::PrepareChannel(const double* capture, double gain, double trim,
                                           std::size_t n, std::size_t sweep,
                                           std::vector<double>& out) const {
-    // The channel's gain trim does not enter the DC estimate.
+    const std::size_t end = std::min(sweep > kAnalysisStart ? sweep - kAnalysisStart : 0, n);
+    // The converter's DC offset: the sweep itself has none, so the mean of the span is the
+    // offset (a constant, which the smooth window keeps out of every bin but the lowest).
     double sum = 0.0;
-    for (std::size_t i = kDcWindowStart; i < kDcWindowStart + kDcWindowLength; ++i) {
-        sum += capture[i];
+    for (std::size_t i = 0; i < end; ++i) {
+        sum += capture[i + kAnalysisStart];
     }
-    const double dc = sum * gain / kDcDivisor;
-    // The offset fades out linearly over 1.5 N frames.
-    const double fadeStep = dc / (1.5 * static_cast<double>(n));
+    const double offset = end > 0 ? sum / static_cast<double>(end) : 0.0;
     const double scale = gain * trim;
-    for (std::size_t i = 0; i < n; ++i) {
-        out[i] = scale * capture[i + kAnalysisStart] - (dc - fadeStep * static_cast<double>(i));
+    for (std::size_t i = 0; i < end; ++i) {
+        out[i] = scale * (capture[i + kAnalysisStart] - offset);
     }
-    std::fill(out.begin(), out.begin() + kSilentFrames, 0.0);
-    for (std::size_t i = kFadeInStart; i < kFadeInStart + kFadeInFrames; ++i) {
-        out[i] *= static_cast<double>(i - kFadeInStart) / static_cast<double>(kFadeInFrames);
+    std::fill(out.begin() + static_cast<long>(end), out.end(), 0.0);
+    // Raised-cosine edges: a window with a kink makes the device under test ring at its own
+    // resonance in one channel only, which puts a ripple of a percent on the impedance there.
+    constexpr double kPi = 3.141592653589793;
+    const std::size_t fadeIn = std::min(kFadeInFrames, end);
+    for (std::size_t i = 0; i < fadeIn; ++i) {
+        out[i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / kFadeInFrames);
     }
-    const std::size_t end = sweep > kAnalysisStart ? sweep - kAnalysisStart : 0;
-    for (std::size_t i = end >= kFadeOutFrames ? end - kFadeOutFrames : 0; i < end; ++i) {
-        out[i] *= static_cast<double>(end - i) / static_cast<double>(kFadeOutFrames);
+    const std::size_t fadeOut = std::min(kFadeOutFrames, end);
+    for (std::size_t i = end - fadeOut; i < end; ++i) {
+        out[i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(end - i) / kFadeOutFrames);
     }
-    std::fill(out.begin() + static_cast<long>(std::min(end, out.size())), out.end(), 0.0);
 }
 
 void ImpedanceComputation::Compute(const double* captureA, const double* captureB,
@@ -159,6 +190,17 @@ Resonance ImpedanceComputation::PostProcess(const ImpedanceSettings& s,
     }
     if (peak > 600.0) {
         width = 0.2;
+    }
+    // The general smoothing never spans more than a twentieth of the resonance's own width:
+    // wider, it flattens the peak (Zmax and Qms then read low, the more so the higher Qms). A
+    // twentieth, with the whole bins the window takes, lowers the peak by about 0.2 %.
+    // A peak only a few dozen bins wide is left unsmoothed: even the smoother's narrowest
+    // window of three bins would take percents off it.
+    if (resonance.coarseBin > 0) {
+        std::size_t widthBins = 0;
+        const double octaves =
+            PeakWidthOctaves(curve.magnitude, bins, resonance.coarseBin, widthBins);
+        width = widthBins < kFewestSmoothedPeakBins ? 0.0 : std::min(width, octaves / 20);
     }
     m_smoothers.FractionalOctave(curve.magnitude, bins, width, 0);
     m_smoothers.FractionalOctave(curve.phase, bins, width, 0);

@@ -39,34 +39,28 @@ struct ImpedanceSettings {
     double smoothingWidth = 0.22;
 };
 
-// Turns one captured sweep into the impedance curve: both channels windowed and transformed,
-// Z = 2 (A + B) / (B - A) with the jig's resistances in general form, the calibration factor
-// and the test-lead correction applied, a whole-turn phase offset removed and the curve
-// smoothed. All arrays are allocated once here; Compute and PostProcess allocate nothing.
-// UI thread, with the stream stopped.
+// Turns one captured sweep into the impedance curve: both channels freed of the converters' DC
+// offset, windowed with smooth edges and transformed, Z = 2 (A + B) / (B - A) with the jig's
+// resistances in general form, the calibration factor and the test-lead correction applied, a
+// whole-turn phase offset removed and magnitude and phase smoothed no wider than the resonance
+// allows (resistance and reactance stay as measured). All arrays are allocated once here; Compute
+// and PostProcess allocate nothing. UI thread, with the stream stopped.
 class ImpedanceComputation {
 public:
     // Capture offsets, in frames of captureA/B. They assume the jig's round trip of about three
-    // 8192-frame blocks, so that capture frame c holds the answer to output sample c, and a
-    // sweep whose 1 Hz arrives at 0.2 x its length: the window then opens before the sweep's
-    // lowest frequencies and closes where its table ends (frame sweepLength).
-    static constexpr std::size_t kAnalysisStart = 24700; // first captured frame analysed
-    // The DC estimate: 2000 frames just after the window opens, where the sweep is still
-    // below 1 Hz and carries next to nothing.
-    static constexpr std::size_t kDcWindowStart = 25700;
-    static constexpr std::size_t kDcWindowLength = 2000;
-    static constexpr double kDcDivisor = 2400.0; // as the jig was calibrated with
-    // The window's edges, relative to kAnalysisStart: silence, a linear fade-in, and a linear
-    // fade-out over the last frames of the sweep.
-    static constexpr std::size_t kSilentFrames = 1001;
-    static constexpr std::size_t kFadeInStart = 1000;
+    // 8192-frame blocks (capture frame c holds the answer to output sample c, give or take a few
+    // thousand frames) and a sweep whose 1 Hz arrives at 0.2 x its length (26214 frames): the
+    // window opens while the sweep is still far below 1 Hz, so that everything from 1 Hz up lies
+    // in its flat part, and closes where the sweep's table ends (frame sweepLength).
+    static constexpr std::size_t kAnalysisStart = 1000; // first captured frame analysed
+    // The window's raised-cosine edges, relative to kAnalysisStart and to its end.
     static constexpr std::size_t kFadeInFrames = 20000;
     static constexpr std::size_t kFadeOutFrames = 5000;
     static constexpr std::size_t kWorkLength = 262144;
 
     ImpedanceComputation();
 
-    // Steps 1 to 3. captureA and captureB hold at least kAnalysisStart + N frames. The
+    // Steps 1 to 3. captureA and captureB hold at least sweepLength frames. The
     // processed channels, divided back by the capture gain, go interleaved into scopeRing (up to
     // ringCapacity samples) so that the oscilloscope shows the recorded sweep. With
     // captureTestLeads the four arrays are also copied into leads (bins 0 .. N/2 - 1) and the
