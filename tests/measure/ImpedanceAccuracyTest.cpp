@@ -16,6 +16,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <filesystem>
 #include <numbers>
 #include <vector>
 
@@ -367,6 +368,37 @@ TEST_F(ImpedanceAccuracyTest, TheSemiInductanceComesBackAndStaysPutUnderNoise) {
                 100 * spread(kr), 100 * spread(fitKr));
     EXPECT_LT(spread(kr), 0.05);
     EXPECT_LT(spread(fitKr), 0.05);
+}
+
+TEST_F(ImpedanceAccuracyTest, TheFitSettlesOnEveryDriverPresetAndOnTheRealCurves) {
+    for (const auto& entry : std::filesystem::directory_iterator(KIVO_PRESET_DIR)) {
+        sim::Preset preset = sim::LoadPreset(entry.path());
+        const auto* driver = dynamic_cast<const sim::DriverModel*>(preset.device.get());
+        if (driver == nullptr) {
+            continue;
+        }
+        h.app->Simulator().SetPreset(std::move(preset));
+        Measure(cmd::FreeAirParameters);
+        const ModelFitResult& fit = h.app->Document().Workbench().content.fit;
+        EXPECT_TRUE(fit.valid) << entry.path();
+        EXPECT_LT(fit.rmsRelativeResidual, 0.002) << entry.path();
+    }
+    for (const char* file :
+         {"L16RNX_0g_242_27mV.zma", "L16RNX_8_017g_242_27mV.zma", "L16RNX_16_048g_242_27mV.zma"}) {
+        ASSERT_TRUE(h.app->Exchange().ImportFile(std::string(KIVO_DATA_DIR "/real/") + file));
+        const CDocZ& wb = h.app->Document().Workbench();
+        const ModelFitResult& fit = wb.content.fit;
+        ASSERT_TRUE(fit.valid) << file;
+        std::printf("%s: classic Re %.3f Fs %.2f Qts %.3f; fit Re %.3f +- %.3f, Fs %.2f +- %.2f, "
+                    "Qts %.3f +- %.3f, RMS residual %.1f %%\n",
+                    file, wb.Parameters().Re, wb.Parameters().Fs, wb.Parameters().Qts, fit.Re.value,
+                    fit.Re.uncertainty, fit.Fs.value, fit.Fs.uncertainty, fit.Qts.value,
+                    fit.Qts.uncertainty, 100 * fit.rmsRelativeResidual);
+        // Where established fitting tools put this driver's Re.
+        EXPECT_GT(fit.Re.value, 5.6) << file;
+        EXPECT_LT(fit.Re.value, 6.0) << file;
+        EXPECT_LT(fit.rmsRelativeResidual, 0.05) << file;
+    }
 }
 
 } // namespace
