@@ -4,17 +4,6 @@
 
 namespace kivo {
 
-FrequencyAxis FrequencyAxis::Fit(double left, double right, double fLow, double fHigh) {
-    FrequencyAxis axis;
-    axis.xs = (right - left) / std::log10(fHigh / fLow);
-    axis.x0 = right - axis.xs * std::log10(fHigh);
-    return axis;
-}
-
-int FrequencyAxis::Pixel(double f) const {
-    return static_cast<int>(std::trunc(x0 + xs * std::log10(f) + 0.5));
-}
-
 std::vector<PlotColumn> ImpedancePlotColumns(const double* magnitude, const double* phase,
                                              std::size_t binCount, double binWidth,
                                              const FrequencyAxis& axis, int left, int right) {

@@ -1,20 +1,11 @@
 #pragma once
 
+#include "FrequencyAxis.h"
+
 #include <cstddef>
 #include <vector>
 
 namespace kivo {
-
-// The logarithmic frequency axis of the plots: x = x0 + xs log10(f), with fLow at the left edge
-// and fHigh at the right edge.
-struct FrequencyAxis {
-    double x0 = 0.0;
-    double xs = 1.0;
-
-    static FrequencyAxis Fit(double left, double right, double fLow, double fHigh);
-    // Pixel position, rounded by adding 0.5 and truncating.
-    int Pixel(double f) const;
-};
 
 // One pixel column of an impedance curve: the frequency of its last bin, the root mean square of
 // the magnitudes of its bins and the mean of their phases.
