@@ -38,6 +38,9 @@ public:
     CDocZ& Workbench() { return Record(kWorkbench); }
     const CDocZ& Workbench() const { return Record(kWorkbench); }
     CDoc_LA_Sym& Snapshot(int slot) { return m_snapshots[static_cast<std::size_t>(slot)]; }
+    const CDoc_LA_Sym& Snapshot(int slot) const {
+        return m_snapshots[static_cast<std::size_t>(slot)];
+    }
     SymmetryPlotSetting& PlotSetting(int plot) {
         return m_plotSettings[static_cast<std::size_t>(plot)];
     }

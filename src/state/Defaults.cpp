@@ -127,8 +127,8 @@ void InitializeMeasurementDefaults(AppState& st) {
     ls.linearityHighestLevel = 27.0;
     ls.linearityLevelStep = 10.0;
     ls.linearityLevelCount = 3;
-    ls.linearityBlendWeightSpl = 4.0;
-    ls.linearityBlendWeightMass = 1.0;
+    ls.linearityBlendWeightMass = 4.0;
+    ls.linearityBlendWeightSpl = 1.0;
     ls.linearityNotes = "LA Linearity Notes";
 
     st.generator.sweepAmplitude =

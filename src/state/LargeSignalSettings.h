@@ -41,8 +41,9 @@ struct LargeSignalSettings {
     double linearityHighestLevel = 27.0;
     double linearityLevelStep = 10.0;
     int linearityLevelCount = 3;
-    double linearityBlendWeightSpl = 4.0;
-    double linearityBlendWeightMass = 1.0;
+    // Weights of the Linearity test's force-factor blend: BL from M(md), BL from the SPL.
+    double linearityBlendWeightMass = 4.0;
+    double linearityBlendWeightSpl = 1.0;
     std::string linearityNotes = "LA Linearity Notes";
 };
 
