@@ -91,6 +91,7 @@ public:
     UiHost& Ui() { return m_ui; }
     EventLoop& Loop() { return m_loop; }
     ModeCommands& Modes() { return m_modes; }
+    DisplayToggles& Display() { return m_displayToggles; }
     InstrumentControl& Instrument() { return m_instrument; }
     AudioEngine& Engine() { return *m_engine; }
     AudioHardware& Hardware() { return m_hardware; }

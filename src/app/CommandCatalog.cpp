@@ -49,7 +49,8 @@ std::vector<Menu> BuildMenus() {
           Submenu("&Export Impedance Data",
                   {Item(cmd::ExportImpedance, "KIVO Formatted .txt or .zma"),
                    Item(cmd::ExportClio, "CLIO Formatted .txt")}),
-          Item(cmd::SymmetryExport, "Export Symmetry Data..."), Separator(),
+          Item(cmd::SymmetryExport, "Export Symmetry Data..."),
+          Item(cmd::SavePlotImage, "Save Plot &Image..."), Separator(),
           Item(cmd::OpenDriverFile, "Open Loudwright Driver File..."),
           Item(cmd::SaveDriverFile, "Save Loudwright Driver File..."), Separator(),
           Item(cmd::FilePrint, "&Print...\tCtrl+P"), Item(cmd::FilePrintPreview, "Print Pre&view"),
@@ -141,6 +142,7 @@ const std::map<int, std::string>& Prompts() {
         {cmd::ModeLinearity, "Switch the app to Linearity Test Mode"},
         {cmd::BarDisplay, "Show the data as solid bars"},
         {cmd::KeyboardReference, "Show the Keyboard Reference"},
+        {cmd::SavePlotImage, "Save the plot as shown as a PNG or SVG image"},
     };
     return prompts;
 }

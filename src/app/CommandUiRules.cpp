@@ -108,6 +108,20 @@ bool CommandUiRules::ApplyDisplayRule(int id, CommandUi& ui) const {
         ui.enabled = impedanceView;
         ui.checked = m_state.display.keyboardOverlayShown;
         return true;
+    case cmd::LogImpedanceScale:
+        ui.enabled = true;
+        ui.checked = m_state.display.logImpedanceScale;
+        return true;
+    case cmd::SchemeLight:
+    case cmd::SchemeMedium:
+    case cmd::SchemeDark:
+        ui.enabled = true;
+        ui.checked = m_state.display.colorScheme == id;
+        return true;
+    case cmd::ScopePanLeft:
+    case cmd::ScopePanRight:
+        ui.enabled = mode == AnalyzerMode::Oscilloscope;
+        return true;
     default:
         return false;
     }

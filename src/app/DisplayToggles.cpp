@@ -14,6 +14,12 @@ void DisplayToggles::Register(CommandTable& commands) {
     commands.Register(cmd::PhaseDisplay, [this] { CyclePhaseDisplay(); });
     commands.Register(cmd::RealImaginaryParts, [this] { ToggleRealImaginaryParts(); });
     commands.Register(cmd::KeyboardReference, [this] { ToggleKeyboardReference(); });
+    commands.Register(cmd::LogImpedanceScale, [this] { ToggleLogImpedanceScale(); });
+    for (const int scheme : {cmd::SchemeLight, cmd::SchemeMedium, cmd::SchemeDark}) {
+        commands.Register(scheme, [this, scheme] { SelectColorScheme(scheme); });
+    }
+    commands.Register(cmd::ScopePanLeft, [this] { PanScope(ScopePanDirection::Left); });
+    commands.Register(cmd::ScopePanRight, [this] { PanScope(ScopePanDirection::Right); });
 }
 
 void DisplayToggles::ToggleGridInFront() {
@@ -50,6 +56,42 @@ void DisplayToggles::ToggleRealImaginaryParts() {
 
 void DisplayToggles::ToggleKeyboardReference() {
     m_state.display.keyboardOverlayShown = !m_state.display.keyboardOverlayShown;
+    m_ui.RequestRepaint(true);
+}
+
+void DisplayToggles::ToggleLogImpedanceScale() {
+    const bool logarithmic = !m_state.display.logImpedanceScale;
+    m_state.display.logImpedanceScale = logarithmic;
+    const AnalyzerMode mode = m_state.Mode();
+    if (m_state.display.impedanceBarShown &&
+        (IsImpedanceView(mode) || mode == AnalyzerMode::LinearityTest)) {
+        m_ui.SetBarVisible(DialogBar::ZLin, !logarithmic);
+        m_ui.SetBarVisible(DialogBar::ZLog, logarithmic);
+    }
+    m_ui.RequestBarRefresh(DialogBar::ZLin);
+    m_ui.RequestBarRefresh(DialogBar::ZLog);
+    m_ui.RequestRepaint(true);
+}
+
+void DisplayToggles::SelectColorScheme(int scheme) {
+    m_state.display.colorScheme = scheme;
+    m_ui.RequestRepaint(true);
+}
+
+void DisplayToggles::PanScope(ScopePanDirection direction) {
+    if (m_state.Mode() != AnalyzerMode::Oscilloscope) {
+        return;
+    }
+    const bool captured = m_state.stream.capturePosition.load() > 1;
+    m_state.scope.panOffset = PannedScopeOffset(
+        m_state.scope.panOffset, m_state.scope.scopeTimePerDivision, direction, captured);
+    m_view.recomputeDisplay = true;
+    m_ui.RequestRepaint(true);
+}
+
+void DisplayToggles::ToggleVolumeUnit() {
+    m_state.display.metricVolumes = !m_state.display.metricVolumes;
+    m_ui.RequestBarRefresh(DialogBar::Parameters);
     m_ui.RequestRepaint(true);
 }
 

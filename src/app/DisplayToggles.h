@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/ScopePan.h"
+
 namespace kivo {
 
 class CommandTable;
@@ -8,7 +10,9 @@ struct AppState;
 struct ViewState;
 
 // Grid in front (32943), bar display (32947), phase display (33206), real and imaginary parts
-// (33453) and the keyboard reference (33437): display flags that the view draws by.
+// (33453), the keyboard reference (33437), the logarithmic ohm axis (33455), the colour schemes
+// (375 to 377), the scope's pan (33198, 33199) and the unit of V(as): display settings that the
+// view and bars draw by.
 class DisplayToggles {
 public:
     DisplayToggles(AppState& state, ViewState& view, UiHost& ui)
@@ -23,6 +27,12 @@ public:
     void CyclePhaseDisplay();
     void ToggleRealImaginaryParts();
     void ToggleKeyboardReference();
+    // The ohm axis between linear and logarithmic; the Z_Lin and Z_Log bars swap with it.
+    void ToggleLogImpedanceScale();
+    void SelectColorScheme(int scheme);
+    void PanScope(ScopePanDirection direction);
+    // Liters or cubic feet for V(as), as a double-click on its unit switches them.
+    void ToggleVolumeUnit();
 
 private:
     AppState& m_state;

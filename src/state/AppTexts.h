@@ -10,5 +10,8 @@ inline constexpr std::string_view RestoreDefaultsQuestion =
     "Are you sure you want to revert to the application's deafult settings?";
 inline constexpr std::string_view DocumentTitle = "Untitled KIVO LA Project";
 inline constexpr std::string_view ApplicationName = "KIVO LA";
+// The message pane while the input runs in the oscilloscope mode.
+inline constexpr std::string_view ScopeRunningHint =
+    "Oscilloscope Mode: Scope is Running: Alt+Space to Stop";
 
 } // namespace kivo::text

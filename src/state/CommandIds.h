@@ -86,6 +86,8 @@ inline constexpr int SymmetryTest = 32877;
 inline constexpr int SymmetryExport = 33479;
 // The second curve of a test-box or added-mass V(as) measurement from a file.
 inline constexpr int ImportVasCurve = 34001;
+// The plot as shown, as a PNG or SVG file (desktop program).
+inline constexpr int SavePlotImage = 34002;
 
 // Files.
 inline constexpr int ImportImpedance = 33200;

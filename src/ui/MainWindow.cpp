@@ -1,18 +1,27 @@
 #include "MainWindow.h"
 
+#include "PlotView.h"
+#include "SavePlotImageDialog.h"
 #include "WorkbenchView.h"
 #include "app/CApp.h"
 #include "app/CommandCatalog.h"
+#include "display/pure/PlotPalette.h"
+#include "display/qt/ScenePainter.h"
 #include "state/AppTexts.h"
 #include "state/CommandIds.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -51,24 +60,118 @@ MainWindow::MainWindow(CApp& app)
         move(0, 0);
     }
     m_app.Commands().Register(cmd::AppExit, [this] { close(); });
+    m_app.Commands().Register(cmd::SavePlotImage, [this] { SavePlotImage(); });
 
-    m_view = new WorkbenchView(m_app, this);
+    m_view = new PlotView(m_app, this);
     setCentralWidget(m_view);
+    BuildDocks();
 
     BuildMenus();
     BuildToolbar();
     BuildAccelerators();
     BuildStatusBar();
+    ApplyColorScheme();
 
-    // As the framework's idle update: toolbar states and the display pane follow the state.
+    // As the framework's idle update: toolbar states, the panes and the look follow the state.
     auto* idle = new QTimer(this);
     connect(idle, &QTimer::timeout, this, [this] {
         RefreshCommandStates();
         UpdateDisplayStatus();
+        UpdateNotes();
+        ApplyColorScheme();
     });
     idle->start(250);
     RefreshCommandStates();
     UpdateDisplayStatus();
+}
+
+void MainWindow::BuildDocks() {
+    m_parameters = new WorkbenchView(m_app, this);
+    auto* parameters = new QDockWidget(QStringLiteral("Parameters"), this);
+    parameters->setObjectName(QStringLiteral("parametersDock"));
+    parameters->setWidget(m_parameters);
+    parameters->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::LeftDockWidgetArea, parameters);
+
+    m_notes = new QPlainTextEdit(this);
+    m_notes->setObjectName(QStringLiteral("notes"));
+    m_notes->setReadOnly(true);
+    m_notes->setMaximumBlockCount(0);
+    auto* notes = new QDockWidget(QStringLiteral("Notes"), this);
+    notes->setObjectName(QStringLiteral("notesDock"));
+    notes->setWidget(m_notes);
+    notes->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::BottomDockWidgetArea, notes);
+    resizeDocks({notes}, {90}, Qt::Vertical);
+}
+
+// The notes box shows the notes of the last record the plot drew.
+void MainWindow::UpdateNotes() {
+    const int slot = m_view->Scene().notesSlot;
+    const QString text =
+        slot < 0 ? QString()
+                 : QString::fromStdString(m_app.Document().Record(slot).Description()).trimmed();
+    if (m_notes->toPlainText() != text) {
+        m_notes->setPlainText(text);
+    }
+}
+
+QString MainWindow::NotesText() const {
+    return m_notes->toPlainText();
+}
+
+// The bars, menus and panes take the scheme's panel colour; Light keeps the desktop's look.
+void MainWindow::ApplyColorScheme() {
+    const int scheme = m_app.State().display.colorScheme;
+    if (scheme == m_appliedScheme) {
+        return;
+    }
+    m_appliedScheme = scheme;
+    QPalette palette = QApplication::style()->standardPalette();
+    if (scheme == kMediumScheme || scheme == kDarkScheme) {
+        const SchemeColours& colours = ColourScheme(scheme);
+        const QColor panel = ToQColor(colours.panel);
+        const QColor text = scheme == kDarkScheme ? QColor(220, 220, 220) : QColor(20, 20, 20);
+        const QColor base = scheme == kDarkScheme ? QColor(36, 36, 36) : QColor(246, 246, 246);
+        palette.setColor(QPalette::Window, panel);
+        palette.setColor(QPalette::Button, panel);
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::AlternateBase, panel);
+        palette.setColor(QPalette::ToolTipBase, panel.lighter(scheme == kDarkScheme ? 140 : 106));
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::ToolTipText}) {
+            palette.setColor(role, text);
+        }
+        palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                         text.darker(scheme == kDarkScheme ? 170 : 60));
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText,
+                         text.darker(scheme == kDarkScheme ? 170 : 60));
+        palette.setColor(QPalette::Disabled, QPalette::Text,
+                         text.darker(scheme == kDarkScheme ? 170 : 60));
+        palette.setColor(QPalette::Highlight, ToQColor(colours.traces[0]));
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+    }
+    QApplication::setPalette(palette);
+}
+
+void MainWindow::SavePlotImage() {
+    if (m_lastImagePath.isEmpty()) {
+        m_lastImagePath = QDir::home().filePath(
+            QFileInfo(QString::fromStdString(m_app.Project().Title())).completeBaseName() +
+            QStringLiteral(".png"));
+    }
+    SavePlotImageDialog dialog(m_view->size(), m_lastImagePath, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    m_lastImagePath = dialog.Path();
+    const std::optional<std::string> error =
+        m_view->SaveImage(m_lastImagePath.toStdString(), dialog.ImageSize());
+    if (error) {
+        m_app.Ui().ShowError(*error);
+    } else {
+        SetStatusText(QStringLiteral("Saved the plot as ") + m_lastImagePath);
+    }
 }
 
 MainWindow::~MainWindow() = default;
@@ -246,13 +349,19 @@ void MainWindow::RefreshCommandStates() {
 }
 
 void MainWindow::UpdateDisplayStatus() {
-    const AnalyzerMode mode = m_app.State().Mode();
+    const AppState& st = m_app.State();
+    const AnalyzerMode mode = st.Mode();
     if (mode == AnalyzerMode::Oscilloscope) {
         m_displayStatusPane->setText(QStringLiteral("Oscilloscope: Workbench"));
+        if (st.flags.inputRunning.load()) {
+            m_messagePane->setText(QString::fromUtf8(text::ScopeRunningHint.data()));
+        }
     } else if (IsImpedanceView(mode)) {
-        const int revision = m_app.State().hardware.hardwareRevision;
+        const int revision = st.hardware.hardwareRevision;
+        const bool named = revision == 3 || revision == 4;
         m_displayStatusPane->setText(
-            revision == 3 || revision == 4 ? QStringLiteral("Showing Workbench") : QString());
+            named ? QString::fromStdString(ImpedanceDisplayStatusText(m_view->Scene().topMemory))
+                  : QString());
     }
 }
 
@@ -284,8 +393,9 @@ void MainWindow::RefreshBar(DialogBar /*bar*/) {
     RefreshCommandStates();
 }
 
-void MainWindow::RepaintView() {
-    m_view->Refresh();
+void MainWindow::RepaintView(bool erase) {
+    m_view->Refresh(erase);
+    m_parameters->Refresh();
 }
 
 void MainWindow::StoreGeometry() {

@@ -11,16 +11,19 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QToolBar;
 
 namespace kivo {
 
 class CApp;
+class PlotView;
 class WorkbenchView;
 struct MenuItem;
 
 // The main window: menus, toolbar and accelerators built from the command catalogue and the
-// command table, the status bar with the display status pane, and the view.
+// command table, the status bar with the display status pane, the plot view, and the docks of
+// the Workbench's parameters and of the notes of the record drawn last.
 class MainWindow final : public QMainWindow {
 public:
     explicit MainWindow(CApp& app);
@@ -35,8 +38,10 @@ public:
     void SetBarVisible(DialogBar bar, bool visible);
     void RefreshBar(DialogBar bar);
     bool IsBarVisible(DialogBar bar) const;
-    void RepaintView();
-    WorkbenchView* View() const { return m_view; }
+    void RepaintView(bool erase);
+    PlotView* View() const { return m_view; }
+    WorkbenchView* Parameters() const { return m_parameters; }
+    QString NotesText() const;
     const RecentFileList& RecentFiles() const { return m_recentFiles; }
 
 protected:
@@ -50,6 +55,10 @@ private:
     void BuildToolbar();
     void BuildAccelerators();
     void BuildStatusBar();
+    void BuildDocks();
+    void ApplyColorScheme();
+    void UpdateNotes();
+    void SavePlotImage();
     QAction* ActionForCommand(int id, const QString& text);
     void Trigger(int id);
     void RefreshActions(const QMenu* menu);
@@ -68,7 +77,11 @@ private:
     QToolBar* m_toolbar = nullptr;
     QLabel* m_messagePane = nullptr;
     QLabel* m_displayStatusPane = nullptr;
-    WorkbenchView* m_view = nullptr;
+    PlotView* m_view = nullptr;
+    WorkbenchView* m_parameters = nullptr;
+    QPlainTextEdit* m_notes = nullptr;
+    int m_appliedScheme = 0;
+    QString m_lastImagePath;
     std::map<DialogBar, bool> m_barVisible;
 };
 

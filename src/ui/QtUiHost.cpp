@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "ModelDialog.h"
+#include "platform/ScriptedUiHost.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -31,7 +32,15 @@ bool QtUiHost::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+bool QtUiHost::IsEscapeDown() {
+    return m_escapeDown || (m_script != nullptr && m_script->IsEscapeDown());
+}
+
 void QtUiHost::OpenDialog(DialogModel& dialog) {
+    if (m_script != nullptr) {
+        m_script->OpenDialog(dialog);
+        return;
+    }
     // Window-modal without a nested event loop: a procedure that goes on from a button of the
     // dialog (the next unit of a production test) must not pile loops up.
     dialog.MarkOpen();
@@ -42,6 +51,9 @@ void QtUiHost::OpenDialog(DialogModel& dialog) {
 
 DialogAnswer QtUiHost::ShowMessage(std::string_view text, MessageButtons buttons, MessageIcon icon,
                                    DialogAnswer defaultButton) {
+    if (m_script != nullptr) {
+        return m_script->ShowMessage(text, buttons, icon, defaultButton);
+    }
     QMessageBox box(m_window);
     box.setWindowTitle(QStringLiteral("KIVO LA"));
     box.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed());
@@ -95,6 +107,9 @@ UiHost::ScreenSize QtUiHost::Screen() {
 }
 
 void QtUiHost::SetStatusText(std::string_view text) {
+    if (m_script != nullptr) {
+        m_script->SetStatusText(text);
+    }
     if (m_window != nullptr) {
         m_window->SetStatusText(
             QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
@@ -122,6 +137,9 @@ QString QtUiHost::QtFilter(const std::string& filter) {
 }
 
 std::optional<std::string> QtUiHost::ChooseFile(const FileDialogRequest& request) {
+    if (m_script != nullptr) {
+        return m_script->ChooseFile(request);
+    }
     const QString filter = QtFilter(request.filter);
     const QString initial = QString::fromStdString(request.initialName);
     QString path;
@@ -144,9 +162,9 @@ std::optional<std::string> QtUiHost::ChooseFile(const FileDialogRequest& request
     return path.toStdString();
 }
 
-void QtUiHost::RequestRepaint(bool /*erase*/) {
+void QtUiHost::RequestRepaint(bool erase) {
     if (m_window != nullptr) {
-        m_window->RepaintView();
+        m_window->RepaintView(erase);
     }
 }
 

@@ -7,6 +7,7 @@
 namespace kivo {
 
 class MainWindow;
+class ScriptedUiHost;
 
 // The core's user interface on Qt widgets: message boxes, the status pane, the wait cursor,
 // file dialogs and repaint requests.
@@ -16,6 +17,9 @@ public:
     ~QtUiHost() override;
 
     void SetWindow(MainWindow* window) { m_window = window; }
+    // While a script runs, its host answers the questions, keeps the dialogs open for the
+    // script's lines and takes the file choices; null gives them back to the user.
+    void SetScript(ScriptedUiHost* script) { m_script = script; }
 
     DialogAnswer ShowMessage(std::string_view text, MessageButtons buttons, MessageIcon icon,
                              DialogAnswer defaultButton) override;
@@ -29,7 +33,7 @@ public:
     void RequestBarRefresh(DialogBar bar) override;
     void SetBarVisible(DialogBar bar, bool visible) override;
     void RecalcLayout() override {}
-    bool IsEscapeDown() override { return m_escapeDown; }
+    bool IsEscapeDown() override;
     ScreenSize Screen() override;
 
     // Converts "Description|*.a;*.b|...||" into Qt's "Description (*.a *.b);;...".
@@ -40,6 +44,7 @@ protected:
 
 private:
     MainWindow* m_window = nullptr;
+    ScriptedUiHost* m_script = nullptr;
     bool m_escapeDown = false;
 };
 

@@ -1,3 +1,4 @@
+#include "GuiScriptSession.h"
 #include "MainWindow.h"
 #include "QtEventLoop.h"
 #include "QtUiHost.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -33,6 +35,12 @@ int main(int argc, char* argv[]) {
                                             QStringLiteral("Use FILE as the settings file."),
                                             QStringLiteral("FILE"));
     parser.addOption(settingsOption);
+    const QCommandLineOption scriptOption(
+        QStringLiteral("script"),
+        QStringLiteral("Run the bench script FILE in the window after start-up (the script "
+                       "language of kivo-la-cli script; a \"quit\" line closes the program)."),
+        QStringLiteral("FILE"));
+    parser.addOption(scriptOption);
     parser.addOption(QCommandLineOption(
         QStringLiteral("simulate"),
         QStringLiteral("Use the simulated jig, with the device of PRESET.json if given.")));
@@ -63,6 +71,15 @@ int main(int argc, char* argv[]) {
     window.show();
     if (!parser.positionalArguments().isEmpty()) {
         app.Project().Open(parser.positionalArguments().constFirst().toStdString());
+    }
+    if (parser.isSet(scriptOption)) {
+        const std::filesystem::path script = parser.value(scriptOption).toStdString();
+        QTimer::singleShot(0, &window, [&app, &ui, &window, script] {
+            if (const std::optional<int> status =
+                    kivo::RunScriptInWindow(app, ui, window, script)) {
+                QCoreApplication::exit(*status);
+            }
+        });
     }
     const int result = QApplication::exec();
     app.ExitInstance();

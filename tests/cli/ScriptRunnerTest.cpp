@@ -1,6 +1,6 @@
-#include "ScriptRunner.h"
+#include "script/ScriptRunner.h"
 #include "CliSession.h"
-#include "ParameterReport.h"
+#include "script/ParameterReport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,10 @@
 namespace kivo::cli {
 namespace {
 
+using script::ParametersText;
+using script::RunScript;
+using script::ScriptOutcome;
+
 struct Script {
     explicit Script(const std::string& text) {
         AudioSetup audio;
@@ -18,13 +22,15 @@ struct Script {
         audio.noiseSeed = 1;
         session = std::make_unique<CliSession>(dir / "kivo-la.ini", std::move(audio), false);
         std::istringstream in(text);
-        ok = RunScript(*session, in, out, errors);
+        outcome = RunScript(*session, in, out, errors);
+        ok = outcome != ScriptOutcome::Failed;
     }
 
     test::TempDir dir;
     std::unique_ptr<CliSession> session;
     std::ostringstream out;
     std::ostringstream errors;
+    ScriptOutcome outcome = ScriptOutcome::Failed;
     bool ok = false;
 };
 

@@ -39,7 +39,9 @@ protected:
 };
 
 TEST_F(CursorMarkerTest, ClickBelowACurveMarksTheColumnAtOrRightOfIt) {
-    const std::vector<MarkerChange> changes = PlaceCursorMarker(m_input, {400, 420, false});
+    const MarkerPlacement placement = PlaceCursorMarker(m_input, {400, 420, false});
+    EXPECT_TRUE(placement.curveNear);
+    const std::vector<MarkerChange>& changes = placement.changes;
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].slot, 0);
     EXPECT_TRUE(changes[0].present);
@@ -59,22 +61,25 @@ TEST_F(CursorMarkerTest, MarkerPlacedRemovedKeptOrMovedByTheClick) {
         MarkerClick click;
         int changes;
         bool present;
+        bool curveNear;
     };
     const Case cases[] = {
-        {"near, unmarked", false, 0, {400, 420, false}, 1, true},
-        {"same frequency", true, here, {400, 420, false}, 1, false},
-        {"same frequency with Ctrl", true, here, {400, 420, true}, 0, false},
-        {"elsewhere", true, 1000, {400, 420, false}, 1, true},
-        {"elsewhere with Ctrl", true, 1000, {400, 420, true}, 1, true},
-        {"within 10 above", false, 0, {400, m_curveY - 9.5, false}, 1, true},
-        {"too far above, marked", true, here, {400, m_curveY - 10, false}, 1, false},
-        {"too far above, unmarked", false, 0, {400, m_curveY - 10, false}, 0, false},
-        {"right of the curve's end", true, here, {869, 420, false}, 1, false},
+        {"near, unmarked", false, 0, {400, 420, false}, 1, true, true},
+        {"same frequency", true, here, {400, 420, false}, 1, false, true},
+        {"same frequency with Ctrl", true, here, {400, 420, true}, 0, false, true},
+        {"elsewhere", true, 1000, {400, 420, false}, 1, true, true},
+        {"elsewhere with Ctrl", true, 1000, {400, 420, true}, 1, true, true},
+        {"within 10 above", false, 0, {400, m_curveY - 9.5, false}, 1, true, true},
+        {"too far above, marked", true, here, {400, m_curveY - 10, false}, 1, false, false},
+        {"too far above, unmarked", false, 0, {400, m_curveY - 10, false}, 0, false, false},
+        {"right of the curve's end", true, here, {869, 420, false}, 1, false, false},
     };
     for (const Case& c : cases) {
         m_input.records[0].markerPresent = c.marked;
         m_input.records[0].markerFrequency = c.markedAt;
-        const std::vector<MarkerChange> changes = PlaceCursorMarker(m_input, c.click);
+        const MarkerPlacement placement = PlaceCursorMarker(m_input, c.click);
+        const std::vector<MarkerChange>& changes = placement.changes;
+        EXPECT_EQ(placement.curveNear, c.curveNear) << c.name;
         ASSERT_EQ(changes.size(), static_cast<std::size_t>(c.changes)) << c.name;
         if (c.changes > 0) {
             EXPECT_EQ(changes[0].slot, 0) << c.name;
@@ -86,14 +91,14 @@ TEST_F(CursorMarkerTest, MarkerPlacedRemovedKeptOrMovedByTheClick) {
 TEST_F(CursorMarkerTest, FirstCurveDrawnTakesTheMarkerAndAMissClearsEveryDrawnRecord) {
     const TestRecord memory(20.0, 0.0);
     m_input.records[1] = memory.Input();
-    const std::vector<MarkerChange> hit = PlaceCursorMarker(m_input, {400, 420, false});
+    const std::vector<MarkerChange> hit = PlaceCursorMarker(m_input, {400, 420, false}).changes;
     ASSERT_EQ(hit.size(), 1u);
     EXPECT_EQ(hit[0].slot, 1);
     EXPECT_DOUBLE_EQ(hit[0].magnitude, 20.0);
 
     m_input.records[0].markerPresent = true;
     m_input.records[1].markerPresent = true;
-    const std::vector<MarkerChange> miss = PlaceCursorMarker(m_input, {400, 10, false});
+    const std::vector<MarkerChange> miss = PlaceCursorMarker(m_input, {400, 10, false}).changes;
     ASSERT_EQ(miss.size(), 2u);
     EXPECT_EQ(miss[0].slot, 1);
     EXPECT_EQ(miss[1].slot, 0);
@@ -101,7 +106,7 @@ TEST_F(CursorMarkerTest, FirstCurveDrawnTakesTheMarkerAndAMissClearsEveryDrawnRe
 
     // A hidden memory neither takes the marker nor loses its own.
     m_input.records[1].visible = false;
-    const std::vector<MarkerChange> hidden = PlaceCursorMarker(m_input, {400, 10, false});
+    const std::vector<MarkerChange> hidden = PlaceCursorMarker(m_input, {400, 10, false}).changes;
     ASSERT_EQ(hidden.size(), 1u);
     EXPECT_EQ(hidden[0].slot, 0);
 }

@@ -136,7 +136,10 @@ TEST(MainWindowMeasurement, FreeAirParametersFromTheMenu) {
         << window.StatusText().toStdString() << " blocks "
         << app.State().stream.sweepBlockCounter.load();
     const auto number = [&](const char* name) {
-        return window.View()->ValueText(QString::fromLatin1(name)).section(' ', 0, 0).toDouble();
+        return window.Parameters()
+            ->ValueText(QString::fromLatin1(name))
+            .section(' ', 0, 0)
+            .toDouble();
     };
     EXPECT_NEAR(number("f(s)"), 45.4, 1.0);
     EXPECT_NEAR(number("R(e)"), 5.5, 0.2);

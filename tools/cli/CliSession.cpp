@@ -41,19 +41,9 @@ void CliSession::RunFor(std::chrono::milliseconds duration) {
     }
 }
 
-std::optional<std::string> CliSession::ErrorSince(std::size_t count) const {
-    const std::vector<std::string>& errors = m_ui.Errors();
-    if (errors.size() <= count) {
-        return std::nullopt;
-    }
-    return errors[count];
-}
-
-std::vector<ShownMessage> CliSession::TakeMessages() {
-    const std::vector<ShownMessage>& all = m_ui.Messages();
-    std::vector<ShownMessage> fresh(all.begin() + static_cast<long>(m_messagesTaken), all.end());
-    m_messagesTaken = all.size();
-    return fresh;
+std::optional<std::string> CliSession::SavePlotImage(const std::filesystem::path& /*path*/) {
+    return std::string("The command-line program draws no plots: run the script with "
+                       "kivo-la --script FILE to save plot images.");
 }
 
 } // namespace kivo::cli

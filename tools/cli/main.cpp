@@ -1,11 +1,11 @@
 // kivo-la-cli: the instrument without a window, for production benches, scripts and tests.
 #include "CliSession.h"
-#include "ParameterReport.h"
 #include "ProjectReport.h"
-#include "ScriptRunner.h"
-#include "Settings.h"
 #include "app/AudioOptions.h"
 #include "platform/SettingsLocation.h"
+#include "script/ParameterReport.h"
+#include "script/ScriptRunner.h"
+#include "script/Settings.h"
 #include "state/CommandIds.h"
 #include "state/SampleRates.h"
 
@@ -81,14 +81,14 @@ bool ParseNumber(const std::string& text, double& value) {
 int PrintParameters(kivo::cli::CliSession& session, bool json) {
     const kivo::CAppDoc& document = session.App().Document();
     const kivo::CDocZ& workbench = document.Workbench();
-    std::cout << (json ? kivo::cli::ParametersJson(workbench, document.workbenchFailure)
-                       : kivo::cli::ParametersText(workbench, document.workbenchFailure));
+    std::cout << (json ? kivo::script::ParametersJson(workbench, document.workbenchFailure)
+                       : kivo::script::ParametersText(workbench, document.workbenchFailure));
     return 0;
 }
 
 // Whether what ran since the error count was taken failed: the instrument has then shown an
 // error (echoed on standard error already).
-bool Failed(const kivo::cli::CliSession& session, std::size_t errorsBefore) {
+bool Failed(kivo::cli::CliSession& session, std::size_t errorsBefore) {
     return session.ErrorSince(errorsBefore).has_value();
 }
 
@@ -178,13 +178,17 @@ int Import(kivo::cli::CliSession& session, std::vector<std::string> args) {
     return PrintParameters(session, json);
 }
 
+int ScriptStatus(kivo::script::ScriptOutcome outcome) {
+    return outcome == kivo::script::ScriptOutcome::Failed ? 1 : 0;
+}
+
 int Script(kivo::cli::CliSession& session, const std::vector<std::string>& args) {
     if (args.size() != 1) {
         std::cerr << "kivo-la-cli: script takes one file, or - for standard input\n";
         return 2;
     }
     if (args.front() == "-") {
-        return kivo::cli::RunScript(session, std::cin, std::cout, std::cerr) ? 0 : 1;
+        return ScriptStatus(kivo::script::RunScript(session, std::cin, std::cout, std::cerr));
     }
     std::error_code error;
     if (std::filesystem::is_directory(args.front(), error)) {
@@ -196,7 +200,7 @@ int Script(kivo::cli::CliSession& session, const std::vector<std::string>& args)
         std::cerr << "kivo-la-cli: could not open the script " << args.front() << '\n';
         return 2;
     }
-    return kivo::cli::RunScript(session, file, std::cout, std::cerr) ? 0 : 1;
+    return ScriptStatus(kivo::script::RunScript(session, file, std::cout, std::cerr));
 }
 
 int Commands(kivo::cli::CliSession& session, const std::vector<std::string>& ids) {
@@ -240,8 +244,8 @@ int Info(kivo::cli::CliSession& session) {
 int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
-        std::cout << kUsage << kivo::cli::kScriptHelp << "\nSettings for \"set\":\n"
-                  << kivo::cli::SettingsHelp();
+        std::cout << kUsage << kivo::script::kScriptHelp << "\nSettings for \"set\":\n"
+                  << kivo::script::SettingsHelp();
         return 0;
     }
     if (args.empty()) {

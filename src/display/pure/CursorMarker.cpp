@@ -19,12 +19,12 @@ bool Near(const MarkerClick& click, const CurvePoint& column) {
 
 } // namespace
 
-std::vector<MarkerChange> PlaceCursorMarker(const ImpedancePlotInput& input,
-                                            const MarkerClick& click) {
+MarkerPlacement PlaceCursorMarker(const ImpedancePlotInput& input, const MarkerClick& click) {
     const ImpedancePlotLayout layout = LayoutImpedancePlot(input);
-    std::vector<MarkerChange> changes;
+    MarkerPlacement placement;
+    std::vector<MarkerChange>& changes = placement.changes;
     if (!layout.HasArea()) {
-        return changes;
+        return placement;
     }
     const ImpedanceDrawOrder order = DrawOrderOf(input);
     std::vector<int> slots(order.memories.begin(), order.memories.begin() + order.memoryCount);
@@ -53,7 +53,8 @@ std::vector<MarkerChange> PlaceCursorMarker(const ImpedancePlotInput& input,
             } else if (!click.ctrlHeld) {
                 changes.push_back({slot, false, 0.0, 0.0, 0.0, {}});
             }
-            return changes;
+            placement.curveNear = true;
+            return placement;
         }
     }
     for (const int slot : slots) {
@@ -61,7 +62,7 @@ std::vector<MarkerChange> PlaceCursorMarker(const ImpedancePlotInput& input,
             changes.push_back({slot, false, 0.0, 0.0, 0.0, {}});
         }
     }
-    return changes;
+    return placement;
 }
 
 } // namespace kivo

@@ -25,6 +25,12 @@ struct MarkerChange {
     PointF position;
 };
 
+// The markers that change after a click, and whether a curve passed near it.
+struct MarkerPlacement {
+    bool curveNear = false;
+    std::vector<MarkerChange> changes;
+};
+
 // What a click does to the cursor markers. The magnitude curves are searched in drawing order,
 // each from left to right, for the first drawn column at x with the curve at y such that the
 // click lies between x - 50 and x + 1 and less than 10 pixels above y or anywhere below it. That
@@ -32,7 +38,6 @@ struct MarkerChange {
 // removed, unless Ctrl is held (then it stays); one elsewhere moves there. When no curve passes
 // near the click, every drawn record that carries a marker loses it. The caller applies the
 // changes to its records and builds the next scene. UI thread.
-std::vector<MarkerChange> PlaceCursorMarker(const ImpedancePlotInput& input,
-                                            const MarkerClick& click);
+MarkerPlacement PlaceCursorMarker(const ImpedancePlotInput& input, const MarkerClick& click);
 
 } // namespace kivo

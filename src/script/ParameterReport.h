@@ -7,7 +7,7 @@ namespace kivo {
 class CDocZ;
 }
 
-namespace kivo::cli {
+namespace kivo::script {
 
 // The Workbench's DriverParameters, by their names, as "Name value" lines or as one JSON object.
 // failure, when not empty, says why the last measurement failed: the values are then from
@@ -15,4 +15,4 @@ namespace kivo::cli {
 std::string ParametersText(const CDocZ& record, std::string_view failure = {});
 std::string ParametersJson(const CDocZ& record, std::string_view failure = {});
 
-} // namespace kivo::cli
+} // namespace kivo::script

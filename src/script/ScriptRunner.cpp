@@ -1,8 +1,9 @@
 #include "ScriptRunner.h"
 
-#include "CliSession.h"
 #include "ParameterReport.h"
+#include "ScriptSession.h"
 #include "Settings.h"
+#include "app/CApp.h"
 #include "audio/SimulatedAudioHost.h"
 #include "platform/DialogModel.h"
 
@@ -11,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-namespace kivo::cli {
+namespace kivo::script {
 
 const char* const kScriptHelp =
     R"(Script lines (one per line; blank lines and lines starting with # are skipped):
@@ -40,6 +41,8 @@ const char* const kScriptHelp =
   print description      the Workbench's description and comments
   print status           the status pane
   print messages         the messages shown since the last "print messages"
+  save-plot-image FILE   the plot as shown, as FILE.png or FILE.svg (desktop program)
+  quit                   end the script here and close the program
 )";
 
 namespace {
@@ -81,7 +84,7 @@ std::string Trim(const std::string& text) {
 
 class Runner {
 public:
-    Runner(CliSession& session, std::ostream& out)
+    Runner(ScriptSession& session, std::ostream& out)
         : m_session(session)
         , m_out(out) {}
 
@@ -175,6 +178,9 @@ public:
         if (verb == "press" && words.size() == 2) {
             return Press(words[1]);
         }
+        if (verb == "save-plot-image" && words.size() >= 2) {
+            return m_session.SavePlotImage(Argument(line)).value_or(std::string());
+        }
         if (verb == "escape" && words.size() == 2 && (words[1] == "down" || words[1] == "up")) {
             m_session.Ui().SetEscapeDown(words[1] == "down");
             return {};
@@ -258,13 +264,19 @@ private:
         return {};
     }
 
-    CliSession& m_session;
+    ScriptSession& m_session;
     std::ostream& m_out;
 };
 
 } // namespace
 
-bool RunScript(CliSession& session, std::istream& script, std::ostream& out, std::ostream& errors) {
+bool IsQuitLine(const std::string& line) {
+    const std::vector<std::string> words = Words(line);
+    return words.size() == 1 && words[0] == "quit";
+}
+
+ScriptOutcome RunScript(ScriptSession& session, std::istream& script, std::ostream& out,
+                        std::ostream& errors) {
     Runner runner(session, out);
     std::vector<std::string> lines;
     for (std::string line; std::getline(script, line);) {
@@ -279,6 +291,9 @@ bool RunScript(CliSession& session, std::istream& script, std::ostream& out, std
         return words.empty() ? std::string() : words[0];
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (IsQuitLine(lines[i])) {
+            return ScriptOutcome::Quit;
+        }
         const int number = static_cast<int>(i) + 1;
         std::string error;
         const std::size_t errorsBefore = session.ErrorCount();
@@ -306,11 +321,20 @@ bool RunScript(CliSession& session, std::istream& script, std::ostream& out, std
             error = *shown;
         }
         if (!error.empty()) {
-            errors << "kivo-la-cli: line " << number << ": " << error << '\n';
-            return false;
+            errors << session.ProgramName() << ": line " << number << ": " << error << '\n';
+            return ScriptOutcome::Failed;
         }
     }
-    return true;
+    return ScriptOutcome::Finished;
 }
 
-} // namespace kivo::cli
+bool HasQuitLine(std::istream& script) {
+    for (std::string line; std::getline(script, line);) {
+        if (IsQuitLine(line)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace kivo::script

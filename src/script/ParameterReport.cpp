@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace kivo::cli {
+namespace kivo::script {
 namespace {
 
 std::vector<std::pair<const char*, double>> Values(const DriverParameters& p) {
@@ -106,4 +106,4 @@ std::string ParametersJson(const CDocZ& record, std::string_view failure) {
     return object.dump(2) + "\n";
 }
 
-} // namespace kivo::cli
+} // namespace kivo::script

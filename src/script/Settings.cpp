@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-namespace kivo::cli {
+namespace kivo::script {
 namespace {
 
 struct NamedSetting {
@@ -145,4 +145,4 @@ std::string SettingsHelp() {
     return help;
 }
 
-} // namespace kivo::cli
+} // namespace kivo::script

@@ -7,7 +7,7 @@ namespace kivo {
 class CApp;
 }
 
-namespace kivo::cli {
+namespace kivo::script {
 
 // "set NAME VALUE": the instrument settings a bench script changes, by short names (see
 // SettingsHelp), or any key of the settings file as "Section/Key". Returns an error text when
@@ -16,4 +16,4 @@ std::optional<std::string> ApplySetting(CApp& app, const std::string& name,
                                         const std::string& value);
 std::string SettingsHelp();
 
-} // namespace kivo::cli
+} // namespace kivo::script

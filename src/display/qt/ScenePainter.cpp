@@ -1,0 +1,238 @@
+#include "ScenePainter.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <thread>
+
+namespace kivo {
+namespace {
+
+// A wide curve on pixels: thin passes on the corners of a triangle around the centre line, which
+// together cover the width in every direction of the line.
+constexpr std::array<QPointF, 3> kBoldPasses = {QPointF(0.0, -0.58), QPointF(0.5, 0.29),
+                                                QPointF(-0.5, 0.29)};
+
+// Below this many points a run of curves is painted on one thread: starting the others would
+// cost more than it saves.
+constexpr std::size_t kPointsWorthBands = 4096;
+// Bands are at least this many device rows high.
+constexpr int kMinimumBandRows = 64;
+
+std::optional<std::size_t> LastClipBefore(const PlotScene& scene, std::size_t first) {
+    for (std::size_t i = std::min(first, scene.primitives.size()); i > 0; --i) {
+        if (std::holds_alternative<ClipPrimitive>(scene.primitives[i - 1])) {
+            return i - 1;
+        }
+    }
+    return std::nullopt;
+}
+
+std::size_t PointsOf(const ScenePrimitive& primitive) {
+    if (const auto* line = std::get_if<PolylinePrimitive>(&primitive)) {
+        return line->count;
+    }
+    if (const auto* segments = std::get_if<SegmentsPrimitive>(&primitive)) {
+        return segments->count;
+    }
+    return 0;
+}
+
+} // namespace
+
+QFont ToQFont(const FontSpec& spec) {
+    QFont font;
+    // Liberation Sans has Arial's metrics, so labels measure the same where Arial is missing.
+    font.setFamilies({QString::fromLatin1(spec.face), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.pixelHeight))));
+    font.setWeight(static_cast<QFont::Weight>(spec.weight));
+    return font;
+}
+
+void ScenePainter::Paint(QPainter& painter, const PlotScene& scene, std::size_t first,
+                         std::size_t end) {
+    end = std::min(end, scene.primitives.size());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (const std::optional<std::size_t> clip = LastClipBefore(scene, first)) {
+        Clip(painter, std::get<ClipPrimitive>(scene.primitives[*clip]));
+    }
+    for (std::size_t i = first; i < end; ++i) {
+        std::visit(
+            [&](const auto& primitive) {
+                using T = std::decay_t<decltype(primitive)>;
+                if constexpr (std::is_same_v<T, RectPrimitive>) {
+                    Rect(painter, primitive);
+                } else if constexpr (std::is_same_v<T, PolylinePrimitive>) {
+                    Polyline(painter, scene, primitive);
+                } else if constexpr (std::is_same_v<T, SegmentsPrimitive>) {
+                    Segments(painter, scene, primitive);
+                } else if constexpr (std::is_same_v<T, TextPrimitive>) {
+                    Text(painter, primitive);
+                } else {
+                    Clip(painter, primitive);
+                }
+            },
+            scene.primitives[i]);
+    }
+    painter.restore();
+}
+
+double ScenePainter::UsePen(QPainter& painter, const Pen& pen, double width) {
+    QPen qpen(ToQColor(pen.colour), width);
+    qpen.setCapStyle(Qt::FlatCap);
+    if (pen.style == PenStyle::Dot) {
+        qpen.setStyle(Qt::DotLine);
+    }
+    painter.setPen(qpen);
+    const bool oddWidth = std::fmod(std::round(width), 2.0) == 1.0;
+    return m_device != SceneDevice::Page && oddWidth ? 0.5 : 0.0;
+}
+
+void ScenePainter::Rect(QPainter& painter, const RectPrimitive& rect) {
+    const RectF& r = rect.rect;
+    if (rect.fill) {
+        painter.fillRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                         ToQColor(*rect.fill));
+    }
+    if (rect.outline) {
+        const double offset = UsePen(painter, *rect.outline, rect.outline->width);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(
+            QRectF(r.left + offset, r.top + offset, r.right - r.left, r.bottom - r.top));
+    }
+}
+
+void ScenePainter::CopyPoints(const PlotScene& scene, std::uint32_t first, std::uint32_t count,
+                              double dx, double dy) {
+    m_points.resize(count);
+    const PointF* source = scene.points.data() + first;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        m_points[i] = QPointF(source[i].x + dx, source[i].y + dy);
+    }
+}
+
+void ScenePainter::Polyline(QPainter& painter, const PlotScene& scene,
+                            const PolylinePrimitive& line) {
+    if (line.count < 2) {
+        return;
+    }
+    const int count = static_cast<int>(line.count);
+    if (m_device == SceneDevice::Pixels && line.pen.width > 1.0 && line.pen.width <= 2.0 &&
+        line.pen.style == PenStyle::Solid) {
+        UsePen(painter, line.pen, 1.0);
+        for (const QPointF& pass : kBoldPasses) {
+            CopyPoints(scene, line.first, line.count, 0.5 + pass.x(), 0.5 + pass.y());
+            painter.drawPolyline(m_points.data(), count);
+        }
+        return;
+    }
+    const double offset = UsePen(painter, line.pen, line.pen.width);
+    CopyPoints(scene, line.first, line.count, offset, offset);
+    painter.drawPolyline(m_points.data(), count);
+}
+
+void ScenePainter::Segments(QPainter& painter, const PlotScene& scene,
+                            const SegmentsPrimitive& segments) {
+    if (segments.count < 2) {
+        return;
+    }
+    const double offset = UsePen(painter, segments.pen, segments.pen.width);
+    CopyPoints(scene, segments.first, segments.count & ~1U, offset, offset);
+    // Grid lines and bars lie on the pixel grid: antialiasing would only blur them.
+    painter.setRenderHint(QPainter::Antialiasing, m_device == SceneDevice::Page);
+    painter.drawLines(m_points.data(), static_cast<int>(m_points.size() / 2));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void ScenePainter::Text(QPainter& painter, const TextPrimitive& text) {
+    const QFont font = ToQFont(text.font);
+    const QFontMetricsF metrics(font);
+    const QString string =
+        QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
+    double x = text.anchor.x;
+    if (text.align != TextAlign::Left) {
+        const double width = metrics.horizontalAdvance(string);
+        x -= text.align == TextAlign::Center ? width / 2 : width;
+    }
+    painter.setFont(font);
+    painter.setPen(ToQColor(text.colour));
+    painter.drawText(QPointF(x, text.anchor.y + metrics.ascent()), string);
+}
+
+void ScenePainter::Clip(QPainter& painter, const ClipPrimitive& clip) const {
+    if (!clip.rect) {
+        painter.setClipping(false);
+        return;
+    }
+    // The edges belong to the clip: on pixels, the last row and column are inside.
+    const double extra = m_device == SceneDevice::Page ? 0.0 : 1.0;
+    const RectF& r = *clip.rect;
+    painter.setClipRect(QRectF(r.left, r.top, r.right - r.left + extra, r.bottom - r.top + extra));
+}
+
+namespace {
+
+// Primitives [first, end) on bands of the image, one thread each; the last band on this thread.
+void PaintInBands(QImage& image, const PlotScene& scene, std::size_t first, std::size_t end,
+                  int bands) {
+    const int rows = image.height();
+    const double ratio = image.devicePixelRatio();
+    const auto paintBand = [&](int band) {
+        const int top = rows * band / bands;
+        const int bottom = rows * (band + 1) / bands;
+        QImage part(image.bits() + static_cast<qsizetype>(top) * image.bytesPerLine(),
+                    image.width(), bottom - top, image.bytesPerLine(), image.format());
+        part.setDevicePixelRatio(ratio);
+        QPainter painter(&part);
+        painter.translate(0, -top / ratio);
+        ScenePainter().Paint(painter, scene, first, end);
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(bands - 1));
+    for (int band = 0; band + 1 < bands; ++band) {
+        threads.emplace_back(paintBand, band);
+    }
+    paintBand(bands - 1);
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+} // namespace
+
+void PaintSceneOnImage(QImage& image, const PlotScene& scene, std::size_t first, std::size_t end) {
+    end = std::min(end, scene.primitives.size());
+    const int processors = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    const int bands = std::clamp(image.height() / kMinimumBandRows, 1, std::min(processors, 8));
+    ScenePainter serial;
+    QPainter painter(&image);
+    std::size_t i = first;
+    while (i < end) {
+        // The run up to the next text; a long one goes to the bands.
+        std::size_t runEnd = i;
+        std::size_t points = 0;
+        while (runEnd < end && !std::holds_alternative<TextPrimitive>(scene.primitives[runEnd])) {
+            points += PointsOf(scene.primitives[runEnd]);
+            ++runEnd;
+        }
+        if (bands > 1 && points >= kPointsWorthBands) {
+            PaintInBands(image, scene, i, runEnd, bands);
+            i = runEnd;
+        } else {
+            const std::size_t serialEnd = std::max(runEnd, i + 1);
+            serial.Paint(painter, scene, i, serialEnd);
+            i = serialEnd;
+        }
+    }
+}
+
+} // namespace kivo

@@ -1,0 +1,102 @@
+#include "GuiScriptSession.h"
+
+#include "MainWindow.h"
+#include "PlotView.h"
+#include "QtUiHost.h"
+#include "app/CApp.h"
+#include "platform/FileIo.h"
+#include "script/ScriptRunner.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <iostream>
+#include <sstream>
+
+namespace kivo {
+
+GuiScriptSession::GuiScriptSession(CApp& app, QtUiHost& ui, MainWindow& window)
+    : m_app(app)
+    , m_ui(ui)
+    , m_window(window) {
+    m_script.SetMessageListener(
+        [](const ShownMessage& message) { std::cerr << "kivo-la: " << message.text << '\n'; });
+    m_ui.SetScript(&m_script);
+}
+
+GuiScriptSession::~GuiScriptSession() {
+    m_ui.SetScript(nullptr);
+}
+
+bool GuiScriptSession::RunUntilIdle(std::chrono::milliseconds timeout) {
+    // A dialog that opens on the way waits for its buttons: the script goes on with them.
+    const int dialogs = m_script.DialogsOpened();
+    const auto idle = [this, dialogs] {
+        return !m_app.IsBusy() ||
+               (m_script.DialogsOpened() > dialogs && m_script.TopDialog() != nullptr);
+    };
+    const QDeadlineTimer deadline(timeout);
+    if (idle()) {
+        return true;
+    }
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (idle() || deadline.hasExpired()) {
+            loop.quit();
+        }
+    });
+    poll.start(10);
+    loop.exec();
+    return idle();
+}
+
+void GuiScriptSession::RunFor(std::chrono::milliseconds duration) {
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::optional<std::string> GuiScriptSession::SavePlotImage(const std::filesystem::path& path) {
+    PlotView* view = m_window.View();
+    return view->SaveImage(path, view->size());
+}
+
+std::optional<int> RunScriptInWindow(CApp& app, QtUiHost& ui, MainWindow& window,
+                                     const std::filesystem::path& path) {
+    std::string text;
+    try {
+        text = ReadWholeFile(path);
+    } catch (const std::exception& error) {
+        std::cerr << "kivo-la: could not read the script " << path.string() << ": " << error.what()
+                  << '\n';
+        return 2;
+    }
+    std::istringstream lines(text);
+    const bool unattended = script::HasQuitLine(lines);
+    std::istringstream script(text);
+    std::ostringstream errors;
+    GuiScriptSession session(app, ui, window);
+    const script::ScriptOutcome outcome = script::RunScript(session, script, std::cout, errors);
+    std::cerr << errors.str();
+    if (outcome == script::ScriptOutcome::Quit) {
+        // Closing asks about unsaved changes as it asks the user; the script's answers count.
+        if (window.close()) {
+            return 0;
+        }
+        std::cerr << "kivo-la: the window stayed open: the project has unsaved changes\n";
+        return 1;
+    }
+    if (outcome == script::ScriptOutcome::Failed) {
+        if (unattended) {
+            return 1;
+        }
+        QMessageBox::critical(&window, QStringLiteral("KIVO LA"),
+                              QString::fromStdString(errors.str()).trimmed());
+    }
+    return std::nullopt;
+}
+
+} // namespace kivo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/ScriptedUiHost.h"
+#include "script/ScriptSession.h"
+
+#include <filesystem>
+
+namespace kivo {
+
+class MainWindow;
+class QtUiHost;
+
+// A bench script run in the window: while the session lives, its scripted host answers the
+// instrument's questions and holds its dialogs for the script, every message is echoed on
+// standard error, and waiting runs the window's event loop, so the plot and the bars stay live.
+class GuiScriptSession final : public script::ScriptSession {
+public:
+    GuiScriptSession(CApp& app, QtUiHost& ui, MainWindow& window);
+    ~GuiScriptSession() override;
+    GuiScriptSession(const GuiScriptSession&) = delete;
+    GuiScriptSession& operator=(const GuiScriptSession&) = delete;
+
+    CApp& App() override { return m_app; }
+    ScriptedUiHost& Ui() override { return m_script; }
+    const char* ProgramName() const override { return "kivo-la"; }
+    bool RunUntilIdle(std::chrono::milliseconds timeout) override;
+    void RunFor(std::chrono::milliseconds duration) override;
+    std::optional<std::string> SavePlotImage(const std::filesystem::path& path) override;
+
+private:
+    CApp& m_app;
+    QtUiHost& m_ui;
+    MainWindow& m_window;
+    ScriptedUiHost m_script;
+};
+
+// Runs the script file in the window. Returns the program's exit status when the script ends
+// it (0 after "quit", 1 when a script that quits fails, 2 when the file cannot be read), or
+// nothing when the window stays open for the user; a failure is then shown in a message box.
+std::optional<int> RunScriptInWindow(CApp& app, QtUiHost& ui, MainWindow& window,
+                                     const std::filesystem::path& path);
+
+} // namespace kivo

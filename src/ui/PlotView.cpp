@@ -1,0 +1,184 @@
+#include "PlotView.h"
+
+#include "app/CApp.h"
+#include "app/ImpedancePlotRecords.h"
+#include "display/pure/PlotPalette.h"
+#include "display/qt/PlotImage.h"
+#include "display/qt/ScenePainter.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace kivo {
+
+PlotView::PlotView(CApp& app, QWidget* parent)
+    : QWidget(parent)
+    , m_app(app) {
+    setObjectName(QStringLiteral("plot"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true); // Ctrl-moves without a button
+    setFocusPolicy(Qt::ClickFocus);
+    setMinimumSize(200, 150);
+    m_liveTimer.setSingleShot(true);
+    connect(&m_liveTimer, &QTimer::timeout, this, [this] { update(); });
+}
+
+bool PlotView::ShowsImpedancePlot() const {
+    const AnalyzerMode mode = m_app.State().Mode();
+    return IsImpedanceView(mode) || mode == AnalyzerMode::LinearityTest;
+}
+
+void PlotView::Refresh(bool erase) {
+    m_sceneStale = true;
+    if (erase) {
+        m_liveTimer.stop();
+        update();
+    } else if (!m_liveTimer.isActive()) {
+        m_liveTimer.start(kLiveInterval);
+    }
+}
+
+FrequencyLimits PlotView::SetLimits() const {
+    const DisplaySettings& display = m_app.State().display;
+    return {display.zMinFrequency, display.zMaxFrequency};
+}
+
+ImpedancePlotInput PlotView::Input(double width, double height) const {
+    ImpedancePlotInput input =
+        ImpedancePlotInputFor(m_app.State(), m_app.Document(), PlotSurface::Screen, width, height);
+    input.previousDivisions = m_previousDivisions;
+    if (m_zoom && m_zoomBounds == SetLimits()) {
+        input.minFrequency = m_zoom->low;
+        input.maxFrequency = m_zoom->high;
+    }
+    return input;
+}
+
+void PlotView::BuildScene(ImpedancePlotScene& scene, double width, double height) const {
+    if (ShowsImpedancePlot()) {
+        BuildImpedancePlotScene(Input(width, height), scene);
+        return;
+    }
+    // The other modes' plots come with their own scenes; until then the plot area stays empty.
+    scene.scene.Clear();
+    scene.scene.width = width;
+    scene.scene.height = height;
+    scene.scene.primitives.emplace_back(RectPrimitive{
+        {0, 0, width, height}, ColourScheme(m_app.State().display.colorScheme).background, {}});
+    scene.overlayFirst = scene.scene.primitives.size();
+    scene.notesSlot = -1;
+    scene.topMemory = 0;
+}
+
+void PlotView::Rebuild() {
+    if (m_zoom && m_zoomBounds != SetLimits()) {
+        m_zoom.reset(); // the limits were set anew
+    }
+    BuildScene(m_scene, width(), height());
+    if (ShowsImpedancePlot()) {
+        m_previousDivisions = m_scene.layout.divisions;
+    }
+    m_sceneStale = false;
+    m_baseStale = true;
+}
+
+void PlotView::PaintBase() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));
+    if (m_base.size() != pixels) {
+        m_base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
+    m_base.setDevicePixelRatio(ratio);
+    m_base.fill(Qt::white);
+    PaintSceneOnImage(m_base, m_scene.scene, 0, m_scene.overlayFirst);
+    m_baseStale = false;
+}
+
+void PlotView::paintEvent(QPaintEvent* /*event*/) {
+    if (m_sceneStale) {
+        Rebuild();
+    }
+    if (m_baseStale) {
+        PaintBase();
+    }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), m_base);
+    ScenePainter().Paint(painter, m_scene.scene, m_scene.overlayFirst);
+}
+
+void PlotView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_sceneStale = true;
+}
+
+void PlotView::Click(QPointF position, bool ctrlHeld) {
+    if (!ShowsImpedancePlot()) {
+        return;
+    }
+    const MarkerPlacement placement =
+        PlaceCursorMarker(Input(width(), height()), {position.x(), position.y(), ctrlHeld});
+    if (placement.changes.empty()) {
+        return;
+    }
+    ApplyMarkerChanges(placement.changes, m_app.Document(), m_app.View());
+    // Only the markers and readouts change: the image below them stays.
+    const bool baseStale = m_baseStale || m_sceneStale;
+    Rebuild();
+    m_baseStale = baseStale;
+    update();
+}
+
+void PlotView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        Click(event->position(), event->modifiers().testFlag(Qt::ControlModifier));
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PlotView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->modifiers().testFlag(Qt::ControlModifier) && IsImpedanceView(m_app.State().Mode())) {
+        Click(event->position(), true);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void PlotView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_zoom || !ShowsImpedancePlot()) {
+        return;
+    }
+    const QPointF at = event->position();
+    if (!PlaceCursorMarker(Input(width(), height()), {at.x(), at.y(), false}).curveNear) {
+        m_zoom.reset();
+        Refresh(true);
+    }
+}
+
+void PlotView::wheelEvent(QWheelEvent* event) {
+    if (!ShowsImpedancePlot() || m_scene.layout.fHigh <= m_scene.layout.fLow) {
+        return;
+    }
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0) {
+        return;
+    }
+    const FrequencyLimits shown{m_scene.layout.fLow, m_scene.layout.fHigh};
+    const double pointer = m_scene.layout.frequency.Frequency(event->position().x());
+    const FrequencyLimits bounds = SetLimits();
+    if (!(bounds.low > 0 && bounds.low < bounds.high)) {
+        return; // the plot shows its fallback limits: nothing to zoom within
+    }
+    const FrequencyLimits zoomed = ZoomFrequencyLimits(shown, pointer, notches, bounds);
+    m_zoomBounds = bounds;
+    m_zoom = zoomed == bounds ? std::nullopt : std::optional<FrequencyLimits>(zoomed);
+    Refresh(true);
+    event->accept();
+}
+
+std::optional<std::string> PlotView::SaveImage(const std::filesystem::path& path, QSize size) {
+    ImpedancePlotScene scene;
+    BuildScene(scene, size.width(), size.height());
+    return SavePlotImage(scene.scene, path);
+}
+
+} // namespace kivo
