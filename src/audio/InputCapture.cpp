@@ -133,8 +133,9 @@ void InputCapture::AppendToRing(const float* input, std::size_t samples) {
         }
     }
     // At slow time bases the trace builds up across the screen: what the last pass left beyond
-    // the new data would otherwise still be drawn.
-    if (wrapped && m_scope.scopeTimePerDivision > 1.0) {
+    // the new data would otherwise still be drawn. New data that ends right at the ring's end
+    // leaves nothing of the last pass behind it.
+    if (wrapped && position != 0 && m_scope.scopeTimePerDivision > 1.0) {
         std::fill(m_scopeRing.get() + position, m_scopeRing.get() + length, 0.0);
     }
     m_ringHighWater = std::max(m_ringHighWater, wrapped ? length : position);

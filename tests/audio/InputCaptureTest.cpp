@@ -109,6 +109,12 @@ TEST_F(InputCaptureTest, TheRingWrapsAtTheTraceLengthAndIsScaled) {
         EXPECT_DOUBLE_EQ(capture.ScopeRing()[999], timeBase > 1.0 ? 0.0 : 2.0 * -199.0 / 2);
         EXPECT_DOUBLE_EQ(capture.CaptureA()[299], 2.0 * 299);
     }
+    // A block that ends exactly at the ring's end stays whole.
+    capture.SetTraceLength(1200);
+    capture.ProcessAnalyzerInput(samples.data(), 300);
+    capture.ProcessAnalyzerInput(samples.data(), 300);
+    EXPECT_EQ(capture.DrainLiveBlocks(), 2u);
+    EXPECT_DOUBLE_EQ(capture.ScopeRing()[1198], 2.0 * 299);
 }
 
 TEST_F(InputCaptureTest, AConsumerThatFallsBehindLosesBlocksButNeverBlocksTheCallback) {
