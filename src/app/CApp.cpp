@@ -39,7 +39,7 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
     , m_instrument(m_state, m_view, ui, loop, *m_engine)
     , m_rules(m_state)
     , m_modes(*this)
-    , m_displayToggles(m_state, m_view, m_ui)
+    , m_displayToggles(m_state, m_view, m_ui, m_engine->Capture())
     , m_memories(m_document, m_state, m_view, m_ui)
     , m_sweep(Context())
     , m_freeAir(Context(), m_sweep)

@@ -1,5 +1,7 @@
 #include "DisplayToggles.h"
 
+#include "audio/InputCapture.h"
+#include "display/pure/ScopePan.h"
 #include "platform/CommandTable.h"
 #include "platform/UiHost.h"
 #include "state/AppState.h"
@@ -18,8 +20,8 @@ void DisplayToggles::Register(CommandTable& commands) {
     for (const int scheme : {cmd::SchemeLight, cmd::SchemeMedium, cmd::SchemeDark}) {
         commands.Register(scheme, [this, scheme] { SelectColorScheme(scheme); });
     }
-    commands.Register(cmd::ScopePanLeft, [this] { PanScope(ScopePanDirection::Left); });
-    commands.Register(cmd::ScopePanRight, [this] { PanScope(ScopePanDirection::Right); });
+    commands.Register(cmd::ScopePanLeft, [this] { PanScope(false); });
+    commands.Register(cmd::ScopePanRight, [this] { PanScope(true); });
 }
 
 void DisplayToggles::ToggleGridInFront() {
@@ -78,13 +80,15 @@ void DisplayToggles::SelectColorScheme(int scheme) {
     m_ui.RequestRepaint(true);
 }
 
-void DisplayToggles::PanScope(ScopePanDirection direction) {
+void DisplayToggles::PanScope(bool right) {
     if (m_state.Mode() != AnalyzerMode::Oscilloscope) {
         return;
     }
-    const bool captured = m_state.stream.capturePosition.load() > 1;
-    m_state.scope.panOffset = PannedScopeOffset(
-        m_state.scope.panOffset, m_state.scope.scopeTimePerDivision, direction, captured);
+    ScopeSettings& scope = m_state.scope;
+    scope.panOffset =
+        right ? ScopePanRight(scope.panOffset, m_view.scopeTraceStart, scope.scopeTimePerDivision,
+                              m_capture.RingSamplesWritten())
+              : ScopePanLeft(scope.panOffset, m_view.scopeTraceStart, scope.scopeTimePerDivision);
     m_view.recomputeDisplay = true;
     m_ui.RequestRepaint(true);
 }

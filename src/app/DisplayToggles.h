@@ -1,10 +1,9 @@
 #pragma once
 
-#include "state/ScopePan.h"
-
 namespace kivo {
 
 class CommandTable;
+class InputCapture;
 class UiHost;
 struct AppState;
 struct ViewState;
@@ -15,10 +14,11 @@ struct ViewState;
 // view and bars draw by.
 class DisplayToggles {
 public:
-    DisplayToggles(AppState& state, ViewState& view, UiHost& ui)
+    DisplayToggles(AppState& state, ViewState& view, UiHost& ui, const InputCapture& capture)
         : m_state(state)
         , m_view(view)
-        , m_ui(ui) {}
+        , m_ui(ui)
+        , m_capture(capture) {}
 
     void Register(CommandTable& commands);
 
@@ -30,7 +30,8 @@ public:
     // The ohm axis between linear and logarithmic; the Z_Lin and Z_Log bars swap with it.
     void ToggleLogImpedanceScale();
     void SelectColorScheme(int scheme);
-    void PanScope(ScopePanDirection direction);
+    // Alt+Left and Alt+Right: the oscilloscope trace one step back or on.
+    void PanScope(bool right);
     // Liters or cubic feet for V(as), as a double-click on its unit switches them.
     void ToggleVolumeUnit();
 
@@ -38,6 +39,7 @@ private:
     AppState& m_state;
     ViewState& m_view;
     UiHost& m_ui;
+    const InputCapture& m_capture;
 };
 
 } // namespace kivo

@@ -16,7 +16,7 @@ struct ScopeSettings {
     int scopeLineMode = 1;
     bool scopeRemoveDc = false;
     int interChannelSampleOffset = 0;
-    int panOffset = 0; // samples the trace starts later than the trigger puts it
+    long panOffset = 0; // ring positions the trace starts later than the trigger puts it
     bool meterShowMv = false;
     bool meterShowDb = false;
     bool meterShowCrestMv = false;

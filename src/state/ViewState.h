@@ -7,6 +7,7 @@ struct ViewState {
     static constexpr int kNoCursorSlot = 999;
 
     int cursorSlot = kNoCursorSlot; // record that carries the cursor readout; 999 for none
+    long scopeTraceStart = 2;       // ring position of the oscilloscope trace last drawn
     bool fullRedraw = false;        // recompute every curve at the next paint
     bool recomputeDisplay = false;  // recompute the oscilloscope display at the next paint
     bool showsRecordedSweep = false;
