@@ -33,9 +33,7 @@ inline constexpr std::string_view MarkerBl82OnVoltagePlot = "BL: 82%";
 inline constexpr std::string_view MarkerX50 = "50%";
 inline constexpr std::string_view HorizontalBl71 = "71% BL";
 inline constexpr std::string_view HorizontalBl82 = "82% BL";
-inline constexpr std::string_view LegendCurve = "Param(X)";
-inline constexpr std::string_view LegendMirrored = "Param(-X)";
-inline constexpr std::string_view ConeOut = "Cone-Out \xE2\x86\x92";
+// The legend and direction texts belong to the plot itself (display/pure/SymmetryPlotInput.h).
 
 } // namespace kivo::text
 

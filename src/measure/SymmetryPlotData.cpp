@@ -42,6 +42,7 @@ const std::vector<double>* ParameterCurve(const SymmetryCurves& c, SymmetryQuant
 struct ShownLimit {
     const SymmetryLimitPair* pair;
     std::string_view label;
+    SymmetryMarkerKind kind;
 };
 
 // The enabled limit types with the chosen member of each pair.
@@ -49,18 +50,22 @@ std::vector<ShownLimit> ShownLimits(const SymmetryLimits& limits, const MarkerOp
                                     bool voltagePlot) {
     std::vector<ShownLimit> shown;
     if (options.drawXLimits) {
-        shown.push_back(options.x71 ? ShownLimit{&limits.x71, text::MarkerX71}
-                                    : ShownLimit{&limits.x90, text::MarkerX90});
+        constexpr auto kind = SymmetryMarkerKind::ExcursionLimit;
+        shown.push_back(options.x71 ? ShownLimit{&limits.x71, text::MarkerX71, kind}
+                                    : ShownLimit{&limits.x90, text::MarkerX90, kind});
     }
     if (options.drawCmsLimits) {
-        shown.push_back(options.cms71 ? ShownLimit{&limits.cms71, text::MarkerCms71}
-                                      : ShownLimit{&limits.cms90, text::MarkerCms90});
+        constexpr auto kind = SymmetryMarkerKind::ComplianceLimit;
+        shown.push_back(options.cms71 ? ShownLimit{&limits.cms71, text::MarkerCms71, kind}
+                                      : ShownLimit{&limits.cms90, text::MarkerCms90, kind});
     }
     if (options.drawBlLimits) {
-        shown.push_back(options.bl71
-                            ? ShownLimit{&limits.bl71, text::MarkerBl71}
-                            : ShownLimit{&limits.bl82, voltagePlot ? text::MarkerBl82OnVoltagePlot
-                                                                   : text::MarkerBl82});
+        constexpr auto kind = SymmetryMarkerKind::ForceFactorLimit;
+        shown.push_back(
+            options.bl71
+                ? ShownLimit{&limits.bl71, text::MarkerBl71, kind}
+                : ShownLimit{&limits.bl82,
+                             voltagePlot ? text::MarkerBl82OnVoltagePlot : text::MarkerBl82, kind});
     }
     return shown;
 }
@@ -165,12 +170,14 @@ std::vector<SymmetryMarker> BuildLimitMarkers(const SymmetryCurves& curves,
                            limits.linearExcursionFirst,
                            curves.vvcGrid.back(),
                            limits.linearExcursionLast,
-                           {}});
+                           {},
+                           SymmetryMarkerKind::RestSlope});
         for (const SymmetryLimit* limit : {&limits.x50.negative, &limits.x50.positive}) {
             if (limit->Found()) {
                 const double v = curves.vvcGrid[static_cast<std::size_t>(limit->gridIndex)];
                 markers.push_back({MarkerShape::Segment, v, limits.restSlope * v, v,
-                                   limit->excursion, text::MarkerX50});
+                                   limit->excursion, text::MarkerX50,
+                                   SymmetryMarkerKind::HalfExcursion});
             }
         }
     }
@@ -181,19 +188,21 @@ std::vector<SymmetryMarker> BuildLimitMarkers(const SymmetryCurves& curves,
             }
             if (voltagePlot) {
                 markers.push_back({MarkerShape::FromLeftEdge, 0.0, limit->excursion,
-                                   VoltageAtExcursion(curves, limit->excursion), 0.0, shown.label});
+                                   VoltageAtExcursion(curves, limit->excursion), 0.0, shown.label,
+                                   shown.kind});
             } else {
-                markers.push_back(
-                    {MarkerShape::VerticalLine, limit->excursion, 0.0, 0.0, 0.0, shown.label});
+                markers.push_back({MarkerShape::VerticalLine, limit->excursion, 0.0, 0.0, 0.0,
+                                   shown.label, shown.kind});
             }
         }
     }
     const double restBl = curves.BL[kRestPoint];
     if (plotIndex == kBlPlot && options.drawHorizontalBlLimits && restBl > 0.001) {
-        markers.push_back(
-            {MarkerShape::HorizontalLine, 0.0, 0.707 * restBl, 0.0, 0.0, text::HorizontalBl71});
-        markers.push_back(
-            {MarkerShape::HorizontalLine, 0.0, 0.82 * restBl, 0.0, 0.0, text::HorizontalBl82});
+        constexpr auto kind = SymmetryMarkerKind::ForceFactorLevel;
+        markers.push_back({MarkerShape::HorizontalLine, 0.0, 0.707 * restBl, 0.0, 0.0,
+                           text::HorizontalBl71, kind});
+        markers.push_back({MarkerShape::HorizontalLine, 0.0, 0.82 * restBl, 0.0, 0.0,
+                           text::HorizontalBl82, kind});
     }
     return markers;
 }

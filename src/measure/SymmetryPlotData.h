@@ -2,6 +2,7 @@
 
 #include "SymmetryLimits.h"
 #include "SymmetryResampling.h"
+#include "display/pure/SymmetryPlotInput.h"
 
 #include <cstddef>
 #include <string_view>
@@ -36,12 +37,9 @@ SymmetryPlotCurve BuildPlotCurve(const SymmetryCurves& curves, const SymmetryLim
 // comparing each side with the other; one pen, so the ends span the whole curve.
 SymmetryPlotCurve MirroredCurve(const SymmetryPlotCurve& curve, int plotIndex);
 
-enum class MarkerShape {
-    VerticalLine,   // at x0 across the frame
-    HorizontalLine, // at y0 across the frame
-    FromLeftEdge,   // at y0 from the frame's left edge to x1
-    Segment,        // from (x0, y0) to (x1, y1)
-};
+// The plot's own shapes: vertical and horizontal lines across the frame, a line from its left
+// edge, a segment.
+using MarkerShape = SymmetryMarkerShape;
 
 struct SymmetryMarker {
     MarkerShape shape = MarkerShape::VerticalLine;
@@ -50,6 +48,7 @@ struct SymmetryMarker {
     double x1 = 0.0;
     double y1 = 0.0;
     std::string_view label;
+    SymmetryMarkerKind kind = SymmetryMarkerKind::ExcursionLimit;
 };
 
 struct MarkerOptions {

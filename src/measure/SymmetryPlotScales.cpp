@@ -38,6 +38,8 @@ constexpr Step kUppers[] = {
     {700, 50, 0},     {1000, 100, 0},   {1500, 100, 0}, {2000, 200, 0},
 };
 
+constexpr std::array<const char*, 4> kTickFormats = {"%.0f", "%.1f", "%.2f", "%.3f"};
+
 template <std::size_t N>
 const Step& SmallestNotBelow(const Step (&table)[N], double value) {
     for (const Step& entry : table) {
@@ -146,21 +148,29 @@ double ChosenAbscissaGridStep(double halfWidth) {
     return SmallestNotBelow(kChosenHalfWidths, halfWidth).step;
 }
 
-const char* AbscissaTickFormat(double halfWidth) {
+int AbscissaTickDecimals(double halfWidth) {
     if (halfWidth <= 0.2) {
-        return "%.2f";
+        return 2;
     }
-    return halfWidth <= 3.0 ? "%.1f" : "%.0f";
+    return halfWidth <= 3.0 ? 1 : 0;
+}
+
+int OrdinateTickDecimals(double upper) {
+    if (upper < 0.1) {
+        return 3;
+    }
+    if (upper < 1.0) {
+        return 2;
+    }
+    return upper < 10.0 ? 1 : 0;
+}
+
+const char* AbscissaTickFormat(double halfWidth) {
+    return kTickFormats[static_cast<std::size_t>(AbscissaTickDecimals(halfWidth))];
 }
 
 const char* OrdinateTickFormat(double upper) {
-    if (upper < 0.1) {
-        return "%.3f";
-    }
-    if (upper < 1.0) {
-        return "%.2f";
-    }
-    return upper < 10.0 ? "%.1f" : "%.0f";
+    return kTickFormats[static_cast<std::size_t>(OrdinateTickDecimals(upper))];
 }
 
 } // namespace kivo::symmetry

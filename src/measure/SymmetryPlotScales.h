@@ -22,8 +22,6 @@ inline constexpr std::array<double, 16> kHalfWidthValues = {30,  20, 15,  10,  7
 inline constexpr int kUpperDefaultIndex = 13;    // 15
 inline constexpr int kLowerDefaultIndex = 25;    // 0
 inline constexpr int kHalfWidthDefaultIndex = 3; // 10
-// Ordinate tick labels stop above this value.
-inline constexpr double kLastLabelledTick = 5000.0;
 
 struct SymmetryScales {
     double halfWidth = 10.0; // the abscissa runs from -halfWidth to +halfWidth (mm, or V)
@@ -68,7 +66,11 @@ double OrdinateGridStep(double upper);
 // The abscissa grid step of a half-width chosen on the list.
 double ChosenAbscissaGridStep(double halfWidth);
 
-// printf formats of the tick labels.
+// Decimals of the tick labels: the abscissa's 0, 1 for a half-width of 3 or less, 2 for 0.2 or
+// less; the ordinate's 0, 1 for an Upper below 10, 2 below 1, 3 below 0.1.
+int AbscissaTickDecimals(double halfWidth);
+int OrdinateTickDecimals(double upper);
+// The same as printf formats.
 const char* AbscissaTickFormat(double halfWidth);
 const char* OrdinateTickFormat(double upper);
 

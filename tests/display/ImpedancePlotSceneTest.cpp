@@ -240,5 +240,42 @@ TEST_F(ImpedancePlotSceneTest, LabelsKeyboardAndSurfaces) {
     EXPECT_EQ(BuildImpedancePlotScene(m_input).scene.primitives.size(), 1u);
 }
 
+TEST_F(ImpedancePlotSceneTest, LinearityModeTakesItsDivisionsFromTheLevelRule) {
+    struct Case {
+        const char* what;
+        bool logScale;
+        double clientHeight;
+        double levelHigh; // the low limit stays at 860
+        int divisions;
+        bool phase;
+        const char* ohmLabel;
+    };
+    // 400 pixels wide: the plot is the client height - 18 high.
+    const Case cases[] = {
+        {"390 high: 7 divisions, no phase", false, 408, 1010, 7, false, "  857"},
+        {"582 high: 15 divisions with the phase", false, 600, 1010, 15, true, "  933"},
+        {"logarithmic: the previous layout's 14", true, 600, 1010, 14, true, "    1k"},
+        {"a project's absurd range stays bounded", false, 600, 1e12, 100, false, "  990"},
+        {"no range: one division", false, 600, NAN, 1, false, "    0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_input.mode = AnalyzerMode::LinearityTest;
+        m_input.clientWidth = 400;
+        m_input.clientHeight = c.clientHeight;
+        m_input.logImpedanceScale = c.logScale;
+        m_input.maxZLin = 1000;
+        m_input.levelHighLimit = c.levelHigh;
+        m_input.previousDivisions = 14;
+        const ImpedancePlotScene built = BuildImpedancePlotScene(m_input);
+        EXPECT_EQ(built.layout.divisions, c.divisions);
+        EXPECT_EQ(HasText(built.scene, "180\u00B0"), c.phase);
+        EXPECT_EQ(PolylinesIn(built.scene, m_palette.Trace(1)).size(), c.phase ? 2u : 1u);
+        EXPECT_TRUE(HasText(built.scene, c.ohmLabel));
+        // Five grid lines per division at most, whatever the limits.
+        EXPECT_LT(built.scene.points.size(), 4000u);
+    }
+}
+
 } // namespace
 } // namespace kivo

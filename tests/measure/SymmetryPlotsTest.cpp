@@ -1,8 +1,10 @@
 // What the Symmetry plots show and what the export writes: the plot choices, the automatic and
-// chosen scales with their lists and spins, curves and limit markers, the export file byte for
-// byte and the report block.
+// chosen scales with their lists and spins, curves and limit markers, the scenes drawn from them,
+// the export file byte for byte and the report block.
 #include "measure/SymmetryPlots.h"
+#include "display/pure/SymmetryPlotScene.h"
 #include "measure/SymmetryExport.h"
+#include "measure/SymmetryPlotContent.h"
 #include "measure/SymmetryPlotData.h"
 #include "measure/SymmetryPlotScales.h"
 #include "measure/SymmetryReport.h"
@@ -11,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kivo::symmetry {
@@ -247,6 +251,201 @@ TEST(SymmetryPlotDataTest, LimitMarkers) {
     EXPECT_NEAR(markers[3].x1, 8.0, 1e-9);
     EXPECT_EQ(markers[4].label, "BL: 82%");
     EXPECT_NEAR(markers[4].x1, -6.0, 1e-9);
+}
+
+// The scene of a plot's content, 800 x 500 on screen.
+SymmetryPlotScene SceneOf(const SymmetryPlotContent& content) {
+    SymmetryPlotInput input;
+    input.clientWidth = 800;
+    input.clientHeight = 500;
+    FillSymmetryPlotInput(content, input);
+    return BuildSymmetryPlotScene(input);
+}
+
+// The two-point lines of a pen, each as its end points.
+std::vector<std::pair<PointF, PointF>> LinesIn(const PlotScene& scene, const Pen& pen) {
+    std::vector<std::pair<PointF, PointF>> lines;
+    for (const ScenePrimitive& primitive : scene.primitives) {
+        const auto* s = std::get_if<SegmentsPrimitive>(&primitive);
+        if (s && s->count == 2 && s->pen == pen) {
+            lines.emplace_back(scene.points[s->first], scene.points[s->first + 1]);
+        }
+    }
+    return lines;
+}
+
+std::vector<const PolylinePrimitive*> PolylinesIn(const PlotScene& scene, const Pen& pen) {
+    std::vector<const PolylinePrimitive*> lines;
+    for (const ScenePrimitive& primitive : scene.primitives) {
+        const auto* line = std::get_if<PolylinePrimitive>(&primitive);
+        if (line && line->pen == pen) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+bool HasText(const PlotScene& scene, std::string_view text) {
+    return std::any_of(scene.primitives.begin(), scene.primitives.end(), [text](const auto& p) {
+        const auto* t = std::get_if<TextPrimitive>(&p);
+        return t && t->text == text;
+    });
+}
+
+std::vector<std::string> TickLabels(const std::vector<AxisTick>& ticks) {
+    std::vector<std::string> labels;
+    for (const AxisTick& tick : ticks) {
+        if (!tick.label.empty()) {
+            labels.push_back(tick.label);
+        }
+    }
+    return labels;
+}
+
+TEST(SymmetryPlotSceneContentTest, TheFlagsShowAndHide) {
+    const SymmetryCurves curves = StraightCurves();
+    const SymmetryLimits limits = SomeLimits();
+    struct Case {
+        const char* what;
+        MarkerOptions options;
+        bool opposite, pastLimit;
+        std::vector<double> excursionLines, blLevels, blLines; // values where the lines lie
+        std::size_t pastParts;
+    };
+    MarkerOptions none;
+    none.drawXLimits = false;
+    none.drawHorizontalBlLimits = false;
+    MarkerOptions blOnly = none;
+    blOnly.drawBlLimits = true;
+    blOnly.drawCmsLimits = true; // no Cms limit was found: nothing to draw
+    const Case cases[] = {
+        {"the defaults", {}, true, true, {-2.5, 2.5}, {0.707 * 8, 0.82 * 8}, {}, 2},
+        {"everything off", none, false, false, {}, {}, {}, 0},
+        {"BL limits alone", blOnly, false, true, {}, {}, {-3, 3}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SymmetryPlotScene built =
+            SceneOf({kBlPlot, &curves, &limits, ChosenScales(10, 15, 0, kBlPlot), c.options,
+                     c.opposite, c.pastLimit});
+        const SymmetryPlotLayout& layout = built.layout;
+        const SymmetryPens pens = SymmetryPlotPens(ScreenPalette(kLightScheme, true, false));
+        const auto verticalAt = [&](const Pen& pen) {
+            std::vector<double> values;
+            for (const auto& [from, to] : LinesIn(built.scene, pen)) {
+                EXPECT_EQ(from.x, to.x);
+                values.push_back(from.x);
+            }
+            return values;
+        };
+        const auto positions = [&layout](const std::vector<double>& values, bool abscissa) {
+            std::vector<double> result;
+            for (const double v : values) {
+                result.push_back(abscissa ? layout.abscissa.Position(v)
+                                          : layout.ordinate.Position(v));
+            }
+            return result;
+        };
+        EXPECT_EQ(verticalAt(pens.excursionLimit), positions(c.excursionLines, true));
+        EXPECT_EQ(verticalAt(pens.forceFactorLimit), positions(c.blLines, true));
+        std::vector<double> levels;
+        for (const auto& [from, to] : LinesIn(built.scene, pens.forceFactorLevel)) {
+            levels.push_back(from.y);
+        }
+        EXPECT_EQ(levels, positions(c.blLevels, false));
+        EXPECT_EQ(HasText(built.scene, "82% BL"), !c.blLevels.empty());
+        EXPECT_EQ(HasText(built.scene, "X : 90%"), !c.excursionLines.empty());
+        EXPECT_EQ(PolylinesIn(built.scene, pens.mirrored).size(), c.opposite ? 1u : 0u);
+        EXPECT_EQ(HasText(built.scene, "Param(-X)"), c.opposite);
+        EXPECT_EQ(PolylinesIn(built.scene, pens.pastLimit).size(), c.pastParts);
+        // The curve starts at rest: BL 8 at 0 mm.
+        const auto curve = PolylinesIn(built.scene, pens.curve);
+        ASSERT_FALSE(curve.empty());
+        const PointF rest = built.scene.points[curve[0]->first];
+        EXPECT_DOUBLE_EQ(rest.x, layout.abscissa.Position(0));
+        EXPECT_DOUBLE_EQ(rest.y, layout.ordinate.Position(8));
+    }
+}
+
+TEST(SymmetryPlotSceneContentTest, TheVoltagePlot) {
+    const SymmetryCurves curves = StraightCurves();
+    const SymmetryLimits limits = SomeLimits();
+    const SymmetryPlotScene built =
+        SceneOf({kVoltagePlot, &curves, &limits, ChosenScales(20, 15, 0, kVoltagePlot), {}});
+    const SymmetryPlotLayout& layout = built.layout;
+    const PlotScene& scene = built.scene;
+    for (const char* text : {"Cone Excursion (X(Vvc), mm) vs. Vvc (VDC)", "Cone Excursion (X, mm)",
+                             "Voice Coil Voltage (Vvc, VDC)", "X : 90%", "50%"}) {
+        EXPECT_TRUE(HasText(scene, text)) << text;
+    }
+    EXPECT_FALSE(HasText(scene, "82% BL"));
+    const std::vector<std::string> ordinate = TickLabels(layout.ordinateTicks);
+    EXPECT_EQ(ordinate.front(), "-15");
+    EXPECT_EQ(ordinate.back(), "15");
+    EXPECT_EQ(TickLabels(layout.abscissaTicks).front(), "-20");
+
+    const SymmetryPens pens = SymmetryPlotPens(ScreenPalette(kLightScheme, true, false));
+    const auto at = [&layout](double x, double y) {
+        return PointF{layout.abscissa.Position(x), layout.ordinate.Position(y)};
+    };
+    const auto same = [](PointF a, PointF b) {
+        return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9;
+    };
+    // The rest-slope line across the voltage grid.
+    const auto slope = LinesIn(scene, pens.restSlope);
+    ASSERT_EQ(slope.size(), 1u);
+    EXPECT_TRUE(same(slope[0].first, at(-20, -10)));
+    EXPECT_TRUE(same(slope[0].second, at(20, 10)));
+    // The X 90% excursions of +-2.5 mm, from the left edge to where the curve reaches them.
+    const auto limitsDrawn = LinesIn(scene, pens.excursionLimit);
+    ASSERT_EQ(limitsDrawn.size(), 2u);
+    EXPECT_EQ(limitsDrawn[1].first.x, layout.plot.left);
+    EXPECT_TRUE(same(limitsDrawn[1].second, at(5, 2.5)));
+    EXPECT_EQ(LinesIn(scene, pens.halfExcursion).size(), 2u);
+    // The mirror negates both coordinates: its first point is the curve's first, turned round.
+    const auto mirrored = PolylinesIn(scene, pens.mirrored);
+    ASSERT_EQ(mirrored.size(), 1u);
+    EXPECT_TRUE(same(scene.points[mirrored[0]->first], at(20, 10)));
+}
+
+TEST(SymmetryPlotSceneContentTest, ScalesAndTickLabelsFollowTheLists) {
+    const SymmetrySeries afterTest = TwoSweeps(4.0, 12, 7.5, 0, 0);
+    struct Case {
+        const char* what;
+        int plot;
+        SymmetryScales scales;
+        std::vector<std::string> abscissa, ordinate;
+    };
+    const Case cases[] = {
+        {"automatic after a test to 4 mm with BL 7.5",
+         kBlPlot,
+         AutomaticScales(afterTest, kBlPlot),
+         {"-5", "-4", "-3", "-2", "-1", "0", "1", "2", "3", "4", "5"},
+         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}},
+        {"then an Upper of 20 chosen",
+         kBlPlot,
+         ChosenScales(5, 20, 0, kBlPlot),
+         {"-5", "-4", "-3", "-2", "-1", "0", "1", "2", "3", "4", "5"},
+         {"0", "2", "4", "6", "8", "10", "12", "14", "16", "18", "20"}},
+        {"small chosen scales",
+         7,
+         ChosenScales(0.15, 0.7, 0, 7),
+         {"-0.15", "-0.10", "-0.05", "0.00", "0.05", "0.10", "0.15"},
+         {"0.00", "0.05", "0.10", "0.15", "0.20", "0.25", "0.30", "0.35", "0.40", "0.45", "0.50",
+          "0.55", "0.60", "0.65", "0.70"}},
+        {"automatic on the voltage plot",
+         kVoltagePlot,
+         AutomaticScales(afterTest, kVoltagePlot),
+         {"-15", "-10", "-5", "0", "5", "10", "15"},
+         {"-5.0", "-4.5", "-4.0", "-3.5", "-3.0", "-2.5", "-2.0", "-1.5", "-1.0", "-0.5", "0.0",
+          "0.5",  "1.0",  "1.5",  "2.0",  "2.5",  "3.0",  "3.5",  "4.0",  "4.5",  "5.0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SymmetryPlotLayout layout = SceneOf({c.plot, nullptr, nullptr, c.scales, {}}).layout;
+        EXPECT_EQ(TickLabels(layout.abscissaTicks), c.abscissa);
+        EXPECT_EQ(TickLabels(layout.ordinateTicks), c.ordinate);
+    }
 }
 
 SymmetrySweep Row(std::vector<double> v) {

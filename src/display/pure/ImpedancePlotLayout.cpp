@@ -57,7 +57,7 @@ int Divisions(const ImpedancePlotInput& input, const RectF& plot) {
                         : LevelDivisions(input.levelHighLimit - input.levelLowLimit,
                                          plot.bottom - plot.top);
     }
-    return std::max(divisions, 1);
+    return std::clamp(divisions, 1, kMaxLevelDivisions);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "PlotGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -45,7 +46,8 @@ int LevelDivisions(double levelRange, double plotHeight) {
     } else if (ratio > 2.6) {
         divisor = 10.0;
     }
-    return static_cast<int>(std::trunc(levelRange / divisor));
+    return static_cast<int>(
+        std::min(std::trunc(levelRange / divisor), static_cast<double>(kMaxLevelDivisions)));
 }
 
 } // namespace kivo

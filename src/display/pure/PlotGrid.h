@@ -57,7 +57,10 @@ std::vector<AxisLabel> FrequencyLabels(double fLow, double fHigh, const Frequenc
                                        double surfaceWidth);
 
 // Major divisions of a level axis spanning levelRange dB on a plot plotHeight units high:
-// trunc(R / 20), or trunc(R / 10) when H / R exceeds 2.6, or trunc(R / 5) when it exceeds 4.7.
+// trunc(R / 20), or trunc(R / 10) when H / R exceeds 2.6, or trunc(R / 5) when it exceeds 4.7;
+// 0 for a range that is not positive, at most kMaxLevelDivisions (the limits come from project
+// files, which may hold any range).
+inline constexpr int kMaxLevelDivisions = 100;
 int LevelDivisions(double levelRange, double plotHeight);
 
 } // namespace kivo

@@ -52,6 +52,12 @@ struct RectF {
 
 enum class TextAlign { Left, Center, Right };
 
+// Horizontal text reads left to right. Upward text is turned a quarter turn counter-clockwise
+// about its anchor and reads bottom to top (a vertical axis title): the line box's top then lies
+// along x = anchor.x, the box extends to the right of it, and align places the text along the
+// upward line as it would along a horizontal one.
+enum class TextDirection { Horizontal, Upward };
+
 // A rectangle, filled and/or outlined; the outline is stroked along the rectangle's edges.
 struct RectPrimitive {
     RectF rect;
@@ -73,14 +79,15 @@ struct SegmentsPrimitive {
     Pen pen;
 };
 
-// One line of UTF-8 text. anchor.y is the top of the font's line box; anchor.x is its left
-// edge, centre or right edge by align.
+// One line of UTF-8 text. Horizontal: anchor.y is the top of the font's line box; anchor.x is
+// its left edge, centre or right edge by align. Upward: see TextDirection.
 struct TextPrimitive {
     PointF anchor;
     std::string text;
     FontSpec font;
     Rgb colour;
     TextAlign align = TextAlign::Left;
+    TextDirection direction = TextDirection::Horizontal;
 };
 
 // Clips the primitives that follow to rect, its edges included (on a pixel device the rows top to
