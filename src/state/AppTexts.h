@@ -10,8 +10,7 @@ inline constexpr std::string_view RestoreDefaultsQuestion =
     "Are you sure you want to revert to the application's deafult settings?";
 inline constexpr std::string_view DocumentTitle = "Untitled KIVO LA Project";
 inline constexpr std::string_view ApplicationName = "KIVO LA";
-// The message pane while the input runs in the oscilloscope mode.
-inline constexpr std::string_view ScopeRunningHint =
-    "Oscilloscope Mode: Scope is Running: Alt+Space to Stop";
+// The program's version as reports and exports print it.
+inline constexpr std::string_view VersionText = "1.3.0.0";
 
 } // namespace kivo::text

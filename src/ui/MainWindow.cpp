@@ -6,6 +6,7 @@
 #include "app/CApp.h"
 #include "app/CommandCatalog.h"
 #include "display/pure/PlotPalette.h"
+#include "display/pure/ScopeTexts.h"
 #include "display/qt/ScenePainter.h"
 #include "state/AppTexts.h"
 #include "state/CommandIds.h"
@@ -354,7 +355,7 @@ void MainWindow::UpdateDisplayStatus() {
     if (mode == AnalyzerMode::Oscilloscope) {
         m_displayStatusPane->setText(QStringLiteral("Oscilloscope: Workbench"));
         if (st.flags.inputRunning.load()) {
-            m_messagePane->setText(QString::fromUtf8(text::ScopeRunningHint.data()));
+            m_messagePane->setText(QString::fromUtf8(scopetext::ScopeRunning));
         }
     } else if (IsImpedanceView(mode)) {
         const int revision = st.hardware.hardwareRevision;
