@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <complex>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -65,7 +64,7 @@ struct FullPlot {
         input.clientHeight = 1080;
         input.phaseDisplayMode = 1;
         input.realImaginaryShown = true;
-        input.boldLines = std::getenv("THIN") == nullptr;
+        input.boldLines = true;
         curves.reserve(kivo::kImpedanceRecordCount);
         for (int slot = 0; slot < kivo::kImpedanceRecordCount; ++slot) {
             const DriverCurve& curve = curves.emplace_back(20.0 + 4.0 * slot, kBins, kBinWidth);
@@ -80,14 +79,15 @@ struct FullPlot {
     }
 };
 
+// Bold lines (the default) or thin ones.
 void BM_PaintImpedancePlot(benchmark::State& state) {
     EnsureGuiApplication();
-    const FullPlot plot;
+    FullPlot plot;
+    plot.input.boldLines = state.range(0) != 0;
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     kivo::ImpedancePlotScene scene;
     for (auto _ : state) {
         kivo::BuildImpedancePlotScene(plot.input, scene);
-        image.fill(Qt::white);
         kivo::PaintSceneOnImage(image, scene.scene);
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -107,5 +107,5 @@ void BM_BuildImpedancePlotScene(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PaintImpedancePlot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintImpedancePlot)->ArgName("bold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildImpedancePlotScene)->Unit(benchmark::kMillisecond);

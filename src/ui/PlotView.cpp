@@ -89,8 +89,7 @@ void PlotView::PaintBase() {
     if (m_base.size() != pixels) {
         m_base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     }
-    m_base.setDevicePixelRatio(ratio);
-    m_base.fill(Qt::white);
+    m_base.setDevicePixelRatio(ratio); // every scene starts with its background
     PaintSceneOnImage(m_base, m_scene.scene, 0, m_scene.overlayFirst);
     m_baseStale = false;
 }

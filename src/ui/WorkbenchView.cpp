@@ -72,6 +72,12 @@ WorkbenchView::WorkbenchView(CApp& app, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A double-click on V(as) switches its unit between liters and cubic feet.
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int /*column*/) {
+        if (kRows[row].value == &DriverParameters::Vas) {
+            m_app.Display().ToggleVolumeUnit();
+        }
+    });
     m_description = new QLabel(this);
     m_description->setWordWrap(true);
     layout->addWidget(m_heading);
@@ -88,9 +94,12 @@ void WorkbenchView::Refresh() {
                                       : QStringLiteral("Workbench: ") + time);
     for (int row = 0; row < m_table->rowCount(); ++row) {
         const Row& r = kRows[row];
-        const double value = workbench.Parameters().*r.value;
+        const bool cubicFeet =
+            r.value == &DriverParameters::Vas && !m_app.State().display.metricVolumes;
+        const double value =
+            workbench.Parameters().*(cubicFeet ? &DriverParameters::VasCubicFeet : r.value);
         const QString label = QString::fromLatin1(r.label);
-        const QString unit = QString::fromLatin1(r.unit);
+        const QString unit = cubicFeet ? QStringLiteral("cu ft") : QString::fromLatin1(r.unit);
         QString text = r.modelTerm ? QString::number(value, 'g', digits)
                                    : QString::number(RoundForDisplay(value, digits), 'g', 6);
         if (!unit.isEmpty()) {

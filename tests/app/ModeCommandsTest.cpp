@@ -114,5 +114,31 @@ TEST_F(ModeCommandsTest, BarDisplayDropsTheCursorAndAsksForAFullRedraw) {
     EXPECT_TRUE(h.State().display.barMode);
 }
 
+TEST_F(ModeCommandsTest, ColourSchemesAndTheOhmScaleAreDisplayCommands) {
+    ASSERT_TRUE(Invoke(cmd::SchemeDark));
+    EXPECT_EQ(h.State().display.colorScheme, 377);
+    EXPECT_TRUE(h.app->Commands().State(cmd::SchemeDark).checked);
+    EXPECT_FALSE(h.app->Commands().State(cmd::SchemeLight).checked);
+
+    // The logarithmic scale is on at start; off, the Z_Lin bar takes the Z_Log bar's place.
+    ASSERT_TRUE(Invoke(cmd::LogImpedanceScale));
+    EXPECT_FALSE(h.State().display.logImpedanceScale);
+    EXPECT_FALSE(h.app->Commands().State(cmd::LogImpedanceScale).checked);
+    EXPECT_TRUE(h.ui.BarVisible(DialogBar::ZLin));
+    EXPECT_FALSE(h.ui.BarVisible(DialogBar::ZLog));
+}
+
+TEST_F(ModeCommandsTest, PanningMovesTheScopeTraceOnlyInTheOscilloscopeMode) {
+    h.app->View().scopeTraceStart = 1000;
+    EXPECT_FALSE(h.app->Commands().State(cmd::ScopePanRight).enabled);
+    ASSERT_TRUE(Invoke(cmd::ModeOscilloscope));
+    h.app->View().scopeTraceStart = 1000;
+    ASSERT_TRUE(Invoke(cmd::ScopePanRight)); // 2 ms per division: 30 ring positions
+    EXPECT_EQ(h.State().scope.panOffset, 30);
+    h.app->View().scopeTraceStart = 20;
+    ASSERT_TRUE(Invoke(cmd::ScopePanLeft)); // no further back than position 2
+    EXPECT_EQ(h.State().scope.panOffset, 12);
+}
+
 } // namespace
 } // namespace kivo

@@ -146,12 +146,23 @@ TEST(ScriptRunnerTest, StopsAtTheFirstFailingLineAndSaysWhere) {
         {"command 12345\n", "line 1: Command 12345 is not available now."},
         {"import /nonexistent/z.zma\n", "line 1: The Imported Data file was not found."},
         {"jig /nonexistent/p.json\n", "line 1: Could not open the preset"},
+        {"save-plot-image plot.png\n", "line 1: The command-line program draws no plots"},
     };
     for (const auto& [text, expected] : cases) {
         Script s(text);
         EXPECT_FALSE(s.ok) << text;
         EXPECT_NE(s.errors.str().find(expected), std::string::npos) << s.errors.str();
     }
+}
+
+TEST(ScriptRunnerTest, QuitEndsTheScriptBeforeTheLinesAfterIt) {
+    Script s("print status\nquit\nfrobnicate\n");
+    EXPECT_EQ(s.outcome, ScriptOutcome::Quit);
+    EXPECT_TRUE(s.errors.str().empty());
+    std::istringstream quits("# unattended\n  quit  \n");
+    std::istringstream stays("print status\nquit now\n");
+    EXPECT_TRUE(script::HasQuitLine(quits));
+    EXPECT_FALSE(script::HasQuitLine(stays));
 }
 
 TEST(ScriptRunnerTest, AFailedMeasurementStopsTheScriptAtItsLine) {

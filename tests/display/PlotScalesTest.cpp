@@ -1,4 +1,5 @@
 #include "display/pure/FrequencyAxis.h"
+#include "display/pure/FrequencyZoom.h"
 #include "display/pure/ImpedancePlotLayout.h"
 #include "display/pure/OhmAxis.h"
 #include "display/pure/PhaseAxis.h"
@@ -265,6 +266,43 @@ TEST(ImpedancePlotLayoutTest, DivisionsAndPhaseByModeAndScale) {
         EXPECT_EQ(layout.divisions, c.divisions) << c.clientHeight;
         EXPECT_EQ(layout.phase.has_value(), c.phase) << c.clientHeight;
     }
+}
+
+TEST(FrequencyZoomTest, ZoomsAroundThePointerWithinTheSetLimits) {
+    const FrequencyLimits set{5.0, 20000.0};
+    struct Case {
+        const char* name;
+        FrequencyLimits current;
+        double pointer;
+        double notches;
+        double low;
+        double high;
+    };
+    const double ratio = std::pow(4000.0, 1 / 1.25); // one notch in from 5 Hz to 20 kHz
+    const Case cases[] = {
+        {"pointer at the geometric centre", set, 316.227766, 1, 316.227766 / std::sqrt(ratio),
+         316.227766 * std::sqrt(ratio)},
+        {"pointer at the low end stays there", set, 5.0, 1, 5.0, 5.0 * ratio},
+        {"out past the limits gives them back", {100, 1000}, 300, -20, 5.0, 20000.0},
+        {"no narrower than a third of an octave", set, 1000, 100, 0, 0}, // checked below
+        {"shifted back inside at the top",
+         {10000, 20000},
+         19000,
+         -1,
+         20000 / std::pow(2, 1.25),
+         20000},
+    };
+    for (const Case& c : cases) {
+        const FrequencyLimits zoomed = ZoomFrequencyLimits(c.current, c.pointer, c.notches, set);
+        if (c.low == 0) { // the narrowest range, around the pointer
+            EXPECT_NEAR(zoomed.high / zoomed.low, kNarrowestZoomRatio, 1e-9) << c.name;
+            EXPECT_TRUE(zoomed.low < 1000 && 1000 < zoomed.high) << c.name;
+            continue;
+        }
+        EXPECT_NEAR(zoomed.low, c.low, c.low * 1e-9) << c.name;
+        EXPECT_NEAR(zoomed.high, c.high, c.high * 1e-9) << c.name;
+    }
+    EXPECT_EQ(ZoomFrequencyLimits({100, 1000}, 300, -20, set), set); // exactly the set limits
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -104,6 +105,23 @@ TEST_F(MainWindowTest, TheMenuBarHoldsOnlyRegisteredCommands) {
         }
     }
     EXPECT_GT(items, 5);
+}
+
+TEST_F(MainWindowTest, ADoubleClickOnVasSwitchesItsUnit) {
+    DriverParameters& parameters = app.Document().Workbench().Parameters();
+    parameters.Vas = 56.63;
+    parameters.VasCubicFeet = 2.0;
+    window.RepaintView(true);
+    EXPECT_EQ(window.Parameters()->ValueText(QStringLiteral("V(as)")).toStdString(),
+              "56.63 liters");
+    auto* table = window.Parameters()->findChild<QTableWidget*>(QStringLiteral("parameters"));
+    ASSERT_NE(table, nullptr);
+    const QList<QTableWidgetItem*> found =
+        table->findItems(QStringLiteral("V(as)"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    emit table->cellDoubleClicked(found.front()->row(), 1);
+    EXPECT_FALSE(app.State().display.metricVolumes);
+    EXPECT_EQ(window.Parameters()->ValueText(QStringLiteral("V(as)")).toStdString(), "2 cu ft");
 }
 
 // The whole free-air measurement from the menu on the simulated jig in real time: the connect

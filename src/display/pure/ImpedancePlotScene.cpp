@@ -7,7 +7,10 @@
 #include "PlotPalette.h"
 #include "PlotText.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace kivo {
@@ -31,7 +34,16 @@ constexpr Rgb kWhite = {255, 255, 255};
 constexpr Rgb kBlack = {0, 0, 0};
 constexpr Rgb kGrey = {128, 128, 128};
 
+// Below this many bins per thread, starting another one costs more than it saves.
+constexpr std::size_t kBinsWorthAThread = 200000;
+
 enum class LabelEdge { None, Top, Bottom };
+
+// The drawn columns of one record's magnitude and phase.
+struct RecordColumns {
+    std::vector<CurvePoint> magnitude;
+    std::vector<CurvePoint> phase;
+};
 
 class SceneWriter {
 public:
@@ -53,10 +65,11 @@ private:
     void OhmLabels();
     void PhaseLabels();
     void Grid();
+    void ComputeColumns(const ImpedanceDrawOrder& order);
     void Curves(const ImpedanceDrawOrder& order);
     void Record(int slot);
     void WorkbenchParts();
-    void Marker(int slot, const ImpedanceCurveInput& record);
+    void Marker(int slot, const ImpedanceCurveInput& record, const RecordColumns& columns);
     void Overlays();
     void Keyboard();
 
@@ -74,8 +87,8 @@ private:
     const ImpedancePlotLayout& m_layout;
     PlotPalette m_palette;
     ImpedanceCurves m_curves;
+    std::array<RecordColumns, kImpedanceRecordCount> m_drawn;
     std::vector<CurvePoint> m_columns;
-    std::vector<CurvePoint> m_phaseColumns;
     std::vector<CurvePoint> m_imaginaryColumns;
     std::vector<RectF> m_markers;
     std::vector<CursorReadout> m_readouts;
@@ -96,6 +109,7 @@ void SceneWriter::Write() {
     if (!m_input.gridInFront) {
         Grid();
     }
+    ComputeColumns(order);
     m_scene.primitives.push_back(ClipPrimitive{m_layout.plot});
     Curves(order);
     m_scene.primitives.push_back(ClipPrimitive{});
@@ -121,7 +135,6 @@ void SceneWriter::Reserve(const ImpedanceDrawOrder& order) {
     }
     m_scene.primitives.reserve(256);
     m_columns.reserve(columns);
-    m_phaseColumns.reserve(columns);
     m_imaginaryColumns.reserve(columns);
 }
 
@@ -212,6 +225,41 @@ void SceneWriter::Grid() {
     }
 }
 
+// The columns of every record drawn. Many long records are shared out among threads, each with
+// curves of its own: the sums over their bins are most of a scene's cost.
+void SceneWriter::ComputeColumns(const ImpedanceDrawOrder& order) {
+    std::vector<int> slots(order.memories.begin(), order.memories.begin() + order.memoryCount);
+    if (order.workbench) {
+        slots.push_back(0);
+    }
+    std::size_t bins = 0;
+    for (const int slot : slots) {
+        bins += m_input.records[static_cast<std::size_t>(slot)].binCount;
+    }
+    const std::size_t processors = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t threads =
+        std::min({processors, slots.size(), std::size_t{8}, bins / kBinsWorthAThread + 1});
+    const auto compute = [&](std::size_t part, ImpedanceCurves& curves) {
+        for (std::size_t i = part; i < slots.size(); i += threads) {
+            const int slot = slots[i];
+            RecordColumns& drawn = m_drawn[static_cast<std::size_t>(slot)];
+            curves.Magnitude(m_input.records[static_cast<std::size_t>(slot)], drawn.magnitude);
+            curves.Phase(m_input.records[static_cast<std::size_t>(slot)], drawn.phase);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t part = 1; part < threads; ++part) {
+        workers.emplace_back([&, part] {
+            ImpedanceCurves curves(m_layout);
+            compute(part, curves);
+        });
+    }
+    compute(0, m_curves);
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
 void SceneWriter::Curves(const ImpedanceDrawOrder& order) {
     for (int i = 0; i < order.memoryCount; ++i) {
         Record(order.memories[static_cast<std::size_t>(i)]);
@@ -227,17 +275,16 @@ void SceneWriter::Curves(const ImpedanceDrawOrder& order) {
 
 void SceneWriter::Record(int slot) {
     const ImpedanceCurveInput& record = m_input.records[static_cast<std::size_t>(slot)];
+    const RecordColumns& columns = m_drawn[static_cast<std::size_t>(slot)];
     const Pen& pen = m_palette.Trace(RecordTracePen(slot));
-    m_curves.Magnitude(record, m_columns);
     if (m_input.barMode) {
-        AddBars(m_columns, pen);
+        AddBars(columns.magnitude, pen);
     } else {
-        AddPolyline(m_columns, pen);
+        AddPolyline(columns.magnitude, pen);
     }
-    m_curves.Phase(record, m_phaseColumns);
-    AddPolyline(m_phaseColumns, pen);
+    AddPolyline(columns.phase, pen);
     if (record.markerPresent && !m_layout.printing) {
-        Marker(slot, record);
+        Marker(slot, record, columns);
     }
     m_out.notesSlot = slot;
     if (slot > 0) {
@@ -263,17 +310,18 @@ const CurvePoint* ColumnAt(const std::vector<CurvePoint>& columns, double freque
     return nullptr;
 }
 
-void SceneWriter::Marker(int slot, const ImpedanceCurveInput& record) {
+void SceneWriter::Marker(int slot, const ImpedanceCurveInput& record,
+                         const RecordColumns& columns) {
     const auto square = [this](const CurvePoint& column) {
         m_markers.push_back({column.x - kMarkerBefore, column.y - kMarkerBefore,
                              column.x + kMarkerAfter, column.y + kMarkerAfter});
     };
-    const CurvePoint* column = ColumnAt(m_columns, record.markerFrequency, m_layout.plot);
+    const CurvePoint* column = ColumnAt(columns.magnitude, record.markerFrequency, m_layout.plot);
     if (column == nullptr) {
         return;
     }
     square(*column);
-    if (const CurvePoint* phase = ColumnAt(m_phaseColumns, record.markerFrequency, m_layout.plot)) {
+    if (const CurvePoint* phase = ColumnAt(columns.phase, record.markerFrequency, m_layout.plot)) {
         square(*phase);
     }
     m_readouts.push_back(MakeCursorReadout(slot, record.markerFrequency, record.markerMagnitude,

@@ -36,9 +36,9 @@ struct ReportPage {
 //   of the input's records, in the oscilloscope mode the settings line and the scope's notes, in
 //   the Symmetry mode the Symmetry report; in Arial 1/80 of the sheet's shorter side high. Its
 //   room, in the window's units of the impedance plot, runs in portrait from the plot's left edge
-//   to 40 right of its right edge, from 160 below the plot down to twice the plot's bottom less 250; in
-//   landscape from 400 right of the plot's left edge to 480 left of its right edge, from 120
-//   below the plot to the page's bottom. Where it would meet the title block it ends a line
+//   to 40 right of its right edge, from 160 below the plot down to twice the plot's bottom less
+//   250; in landscape from 400 right of the plot's left edge to 480 left of its right edge, from
+//   120 below the plot to the page's bottom. Where it would meet the title block it ends a line
 //   above the block or before its left edge, whichever leaves more room.
 // A phone number that would run into the logo moves left of it. Reuses out's storage. UI thread,
 // or any thread that owns out while the builder may run there.

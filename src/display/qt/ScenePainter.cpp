@@ -1,5 +1,7 @@
 #include "ScenePainter.h"
 
+#include "display/pure/FontFaces.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -22,8 +24,9 @@ constexpr std::array<QPointF, 3> kBoldPasses = {QPointF(0.0, -0.58), QPointF(0.5
 // Below this many points a run of curves is painted on one thread: starting the others would
 // cost more than it saves.
 constexpr std::size_t kPointsWorthBands = 4096;
-// Bands are at least this many device rows high.
+// Bands are at least this many device rows high; each thread takes up to this many of them.
 constexpr int kMinimumBandRows = 64;
+constexpr int kBandsPerThread = 1;
 
 std::optional<std::size_t> LastClipBefore(const PlotScene& scene, std::size_t first) {
     for (std::size_t i = std::min(first, scene.primitives.size()); i > 0; --i) {
@@ -48,11 +51,14 @@ std::size_t PointsOf(const ScenePrimitive& primitive) {
 
 QFont ToQFont(const FontSpec& spec) {
     QFont font;
-    // Liberation Sans has Arial's metrics, so labels measure the same where Arial is missing.
-    font.setFamilies({QString::fromLatin1(spec.face), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
+    // The Liberation faces have the metrics the layouts measured text with.
+    const std::string_view family = faces::LinuxFontFamily(spec.face);
+    font.setFamilies({QString::fromLatin1(family.data(), static_cast<qsizetype>(family.size())),
+                      QString::fromLatin1(spec.face), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.pixelHeight))));
-    font.setWeight(static_cast<QFont::Weight>(spec.weight));
+    const bool black = std::string_view(spec.face) == faces::kArialBlack;
+    font.setWeight(black ? QFont::Black : static_cast<QFont::Weight>(spec.weight));
+    font.setKerning(false);
     return font;
 }
 
@@ -98,7 +104,8 @@ double ScenePainter::UsePen(QPainter& painter, const Pen& pen, double width) {
 }
 
 void ScenePainter::Rect(QPainter& painter, const RectPrimitive& rect) {
-    const RectF& r = rect.rect;
+    const RectF r{rect.rect.left + m_dx, rect.rect.top + m_dy, rect.rect.right + m_dx,
+                  rect.rect.bottom + m_dy};
     if (rect.fill) {
         painter.fillRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top),
                          ToQColor(*rect.fill));
@@ -115,6 +122,8 @@ void ScenePainter::CopyPoints(const PlotScene& scene, std::uint32_t first, std::
                               double dx, double dy) {
     m_points.resize(count);
     const PointF* source = scene.points.data() + first;
+    dx += m_dx;
+    dy += m_dy;
     for (std::uint32_t i = 0; i < count; ++i) {
         m_points[i] = QPointF(source[i].x + dx, source[i].y + dy);
     }
@@ -125,19 +134,50 @@ void ScenePainter::Polyline(QPainter& painter, const PlotScene& scene,
     if (line.count < 2) {
         return;
     }
-    const int count = static_cast<int>(line.count);
+    // Antialiasing, the pen's width and the passes reach a little beyond the points.
+    FindRuns(scene, line, line.pen.width + 3.0);
+    const auto draw = [&](double dx, double dy) {
+        for (const auto& [first, end] : m_runs) {
+            CopyPoints(scene, first, end - first, dx, dy);
+            painter.drawPolyline(m_points.data(), static_cast<int>(m_points.size()));
+        }
+    };
     if (m_device == SceneDevice::Pixels && line.pen.width > 1.0 && line.pen.width <= 2.0 &&
         line.pen.style == PenStyle::Solid) {
         UsePen(painter, line.pen, 1.0);
         for (const QPointF& pass : kBoldPasses) {
-            CopyPoints(scene, line.first, line.count, 0.5 + pass.x(), 0.5 + pass.y());
-            painter.drawPolyline(m_points.data(), count);
+            draw(0.5 + pass.x(), 0.5 + pass.y());
         }
         return;
     }
     const double offset = UsePen(painter, line.pen, line.pen.width);
-    CopyPoints(scene, line.first, line.count, offset, offset);
-    painter.drawPolyline(m_points.data(), count);
+    draw(offset, offset);
+}
+
+void ScenePainter::FindRuns(const PlotScene& scene, const PolylinePrimitive& line, double reach) {
+    m_runs.clear();
+    const double top = m_bandTop - m_dy - reach;
+    const double bottom = m_bandBottom - m_dy + reach;
+    const PointF* points = scene.points.data();
+    const auto reaches = [&](std::uint32_t i) {
+        const double a = points[i].y;
+        const double b = points[i + 1].y;
+        return std::min(a, b) <= bottom && std::max(a, b) >= top;
+    };
+    const std::uint32_t last = line.first + line.count - 1;
+    std::uint32_t i = line.first;
+    while (i < last) {
+        while (i < last && !reaches(i)) {
+            ++i;
+        }
+        const std::uint32_t start = i;
+        while (i < last && reaches(i)) {
+            ++i;
+        }
+        if (i > start) {
+            m_runs.emplace_back(start, i + 1);
+        }
+    }
 }
 
 void ScenePainter::Segments(QPainter& painter, const PlotScene& scene,
@@ -158,14 +198,24 @@ void ScenePainter::Text(QPainter& painter, const TextPrimitive& text) {
     const QFontMetricsF metrics(font);
     const QString string =
         QString::fromUtf8(text.text.data(), static_cast<qsizetype>(text.text.size()));
-    double x = text.anchor.x;
+    double along = 0.0;
     if (text.align != TextAlign::Left) {
         const double width = metrics.horizontalAdvance(string);
-        x -= text.align == TextAlign::Center ? width / 2 : width;
+        along = text.align == TextAlign::Center ? -width / 2 : -width;
     }
     painter.setFont(font);
     painter.setPen(ToQColor(text.colour));
-    painter.drawText(QPointF(x, text.anchor.y + metrics.ascent()), string);
+    if (text.direction == TextDirection::Upward) {
+        // A quarter turn anticlockwise about the anchor, then laid out as horizontal text.
+        painter.save();
+        painter.translate(text.anchor.x + m_dx, text.anchor.y + m_dy);
+        painter.rotate(-90.0);
+        painter.drawText(QPointF(along, metrics.ascent()), string);
+        painter.restore();
+        return;
+    }
+    painter.drawText(QPointF(text.anchor.x + m_dx + along, text.anchor.y + m_dy + metrics.ascent()),
+                     string);
 }
 
 void ScenePainter::Clip(QPainter& painter, const ClipPrimitive& clip) const {
@@ -176,16 +226,20 @@ void ScenePainter::Clip(QPainter& painter, const ClipPrimitive& clip) const {
     // The edges belong to the clip: on pixels, the last row and column are inside.
     const double extra = m_device == SceneDevice::Page ? 0.0 : 1.0;
     const RectF& r = *clip.rect;
-    painter.setClipRect(QRectF(r.left, r.top, r.right - r.left + extra, r.bottom - r.top + extra));
+    painter.setClipRect(
+        QRectF(r.left + m_dx, r.top + m_dy, r.right - r.left + extra, r.bottom - r.top + extra));
 }
 
 namespace {
 
-// Primitives [first, end) on bands of the image, one thread each; the last band on this thread.
+// Primitives [first, end) on bands of the image, shared out in turn among the threads (this one
+// among them), so that a thread whose bands hold the busy part of the plot does not hold the
+// others up.
 void PaintInBands(QImage& image, const PlotScene& scene, std::size_t first, std::size_t end,
-                  int bands) {
+                  int threadCount) {
     const int rows = image.height();
     const double ratio = image.devicePixelRatio();
+    const int bands = std::min(threadCount * kBandsPerThread, std::max(1, rows / kMinimumBandRows));
     const auto paintBand = [&](int band) {
         const int top = rows * band / bands;
         const int bottom = rows * (band + 1) / bands;
@@ -193,15 +247,22 @@ void PaintInBands(QImage& image, const PlotScene& scene, std::size_t first, std:
                     image.width(), bottom - top, image.bytesPerLine(), image.format());
         part.setDevicePixelRatio(ratio);
         QPainter painter(&part);
-        painter.translate(0, -top / ratio);
-        ScenePainter().Paint(painter, scene, first, end);
+        ScenePainter bandPainter;
+        bandPainter.SetOffset(0, -top / ratio);
+        bandPainter.SetBand(0, (bottom - top) / ratio);
+        bandPainter.Paint(painter, scene, first, end);
+    };
+    const auto paintShare = [&](int share) {
+        for (int band = share; band < bands; band += threadCount) {
+            paintBand(band);
+        }
     };
     std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(bands - 1));
-    for (int band = 0; band + 1 < bands; ++band) {
-        threads.emplace_back(paintBand, band);
+    threads.reserve(static_cast<std::size_t>(threadCount - 1));
+    for (int share = 1; share < threadCount; ++share) {
+        threads.emplace_back(paintShare, share);
     }
-    paintBand(bands - 1);
+    paintShare(0);
     for (std::thread& thread : threads) {
         thread.join();
     }
@@ -212,7 +273,7 @@ void PaintInBands(QImage& image, const PlotScene& scene, std::size_t first, std:
 void PaintSceneOnImage(QImage& image, const PlotScene& scene, std::size_t first, std::size_t end) {
     end = std::min(end, scene.primitives.size());
     const int processors = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-    const int bands = std::clamp(image.height() / kMinimumBandRows, 1, std::min(processors, 8));
+    const int threads = std::clamp(image.height() / kMinimumBandRows, 1, std::min(processors, 8));
     ScenePainter serial;
     QPainter painter(&image);
     std::size_t i = first;
@@ -224,8 +285,8 @@ void PaintSceneOnImage(QImage& image, const PlotScene& scene, std::size_t first,
             points += PointsOf(scene.primitives[runEnd]);
             ++runEnd;
         }
-        if (bands > 1 && points >= kPointsWorthBands) {
-            PaintInBands(image, scene, i, runEnd, bands);
+        if (threads > 1 && points >= kPointsWorthBands) {
+            PaintInBands(image, scene, i, runEnd, threads);
             i = runEnd;
         } else {
             const std::size_t serialEnd = std::max(runEnd, i + 1);

@@ -39,6 +39,20 @@ public:
     explicit ScenePainter(SceneDevice device = SceneDevice::Pixels)
         : m_device(device) {}
 
+    // Moves everything painted by (dx, dy) scene units. Cheaper than the painter's translation,
+    // which takes curves off the raster engine's fast path.
+    void SetOffset(double dx, double dy) {
+        m_dx = dx;
+        m_dy = dy;
+    }
+    // Paints only what reaches the rows [top, bottom) (after the offset) of the device: curves
+    // leave out their segments that lie wholly above or below, so that bands painted side by
+    // side share the work rather than each doing all of it.
+    void SetBand(double top, double bottom) {
+        m_bandTop = top;
+        m_bandBottom = bottom;
+    }
+
     // Paints primitives [first, end) of the scene as painting the whole scene would paint them,
     // within the clip that the primitives before first leave in effect.
     void Paint(QPainter& painter, const PlotScene& scene, std::size_t first = 0,
@@ -54,9 +68,16 @@ private:
     double UsePen(QPainter& painter, const Pen& pen, double width);
     void CopyPoints(const PlotScene& scene, std::uint32_t first, std::uint32_t count, double dx,
                     double dy);
+    // The runs of points [first, end) of the polyline whose segments reach the band.
+    void FindRuns(const PlotScene& scene, const PolylinePrimitive& line, double reach);
 
     SceneDevice m_device;
+    double m_dx = 0.0;
+    double m_dy = 0.0;
+    double m_bandTop = -std::numeric_limits<double>::infinity();
+    double m_bandBottom = std::numeric_limits<double>::infinity();
     std::vector<QPointF> m_points;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_runs;
 };
 
 // Paints primitives [first, end) of the scene on an image of one scene unit per logical pixel.
