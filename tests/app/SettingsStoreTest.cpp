@@ -147,7 +147,7 @@ TEST(SettingsStoreTest, UnusableValuesKeepTheDefaultAndAreNamed) {
 }
 
 TEST(SettingsStoreTest, AFileThatIsNoSettingsFileIsRefusedAndLeftUntouched) {
-    const std::string binary("\x00\x01KIVO\xff\x00project", 17);
+    const std::string binary("\x00\x01KIVO\xff\x00project", 15);
     const std::string prose = "Dear bench,\nthis is a letter\nand not a settings file\nat all\n";
     for (const std::string& content : {binary, prose}) {
         test::TempDir dir;

@@ -266,7 +266,7 @@ TEST(SymmetryPlotSceneTest, MarkersWhereTheirValuesMap) {
         input.markers = {c.marker};
         const SymmetryPlotScene built = BuildSymmetryPlotScene(input);
         const SymmetryPlotLayout& layout = built.layout;
-        const Pen& pen = SymmetryPlotPens(SymmetryPlotPalette(input)).Marker(c.marker.kind);
+        const Pen pen = SymmetryPlotPens(SymmetryPlotPalette(input)).Marker(c.marker.kind);
         std::vector<const SegmentsPrimitive*> lines;
         for (const SegmentsPrimitive* s : All<SegmentsPrimitive>(built.scene)) {
             if (s->pen == pen) {
