@@ -39,8 +39,30 @@ void AudioHardware::InitializeAudioHardware() {
     // No stream may open on another device: what plays there could reach a listener's ears
     // or a loudspeaker at the jig's levels.
     hw.hardwareReady = false;
-    m_ui.ShowMessage(text::HardwareNotFound, MessageButtons::Ok, MessageIcon::Warning,
-                     DialogAnswer::Ok);
+    if (m_ui.ShowMessage(text::HardwareNotFound, MessageButtons::OkOrSimulate, MessageIcon::Warning,
+                         DialogAnswer::Ok) == DialogAnswer::Simulate) {
+        UseSimulatedJig();
+    }
+}
+
+void AudioHardware::SelectDevices(int input, const std::string& inputName, int output,
+                                  const std::string& outputName) {
+    HardwareState& hw = m_state.hardware;
+    hw.inputDevice = input;
+    hw.inputDeviceName = inputName;
+    hw.outputDevice = output;
+    hw.outputDeviceName = outputName;
+    hw.inputDeviceFound = true;
+    hw.outputDeviceFound = true;
+    hw.hardwareReady = true;
+    hw.usingSimulatedJig = input == m_simulator.SimulatedInputDevice() &&
+                           output == m_simulator.SimulatedOutputDevice();
+    m_forceSimulation = hw.usingSimulatedJig;
+    if (hw.usingSimulatedJig) {
+        m_ui.SetStatusText(std::string(text::UsingSimulator) + m_simulator.PresetName());
+    } else {
+        SetJigOutputVolume();
+    }
 }
 
 void AudioHardware::UseSimulatedJig() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace kivo {
 
 class AudioEngine;
@@ -33,6 +35,10 @@ public:
     void SetJigOutputVolume();
     // Puts the simulated jig in place of any real one from now on.
     void UseSimulatedJig();
+    // The devices the user chose: any listed device, the jig's or another; only a jig's card
+    // has its output volume set. Choosing the simulated jig's two devices simulates again.
+    void SelectDevices(int input, const std::string& inputName, int output,
+                       const std::string& outputName);
 
 private:
     AppState& m_state;

@@ -54,7 +54,9 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
     , m_drivers(m_document, m_ui)
     , m_testLeadsFile(m_state, m_leads, m_ui,
                       m_properties.File().parent_path() / TestLeadsStore::kFileName)
-    , m_leadsCalibration(Context(), m_sweep, [this] { return m_testLeadsFile.Save(); }) {
+    , m_leadsCalibration(Context(), m_sweep, [this] { return m_testLeadsFile.Save(); })
+    , m_dialogs(*this)
+    , m_generatorControls(m_state, m_instrument, m_ui) {
     m_settingsError = m_properties.LoadAtStartup();
     RegisterCommands();
     m_instrument.SetCompletionChain([this] { RunCompletionChain(); });
@@ -102,8 +104,7 @@ void CApp::RegisterCommands() {
     m_project.Register(m_commands);
     m_drivers.Register(m_commands);
     m_commands.Register(cmd::RestoreDefaults, [this] { RestoreDefaultSettings(); });
-    m_commands.Register(cmd::AudioDeviceSelection,
-                        [this] { m_hardware.InitializeAudioHardware(); });
+    m_dialogs.Register(m_commands);
 }
 
 void CApp::InitInstance() {

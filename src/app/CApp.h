@@ -11,8 +11,10 @@
 #include "ProjectDocument.h"
 #include "TestLeadsStore.h"
 #include "audio/AudioHost.h"
+#include "bars/GeneratorControls.h"
 #include "data/CAppDoc.h"
 #include "data/MemoryCommands.h"
+#include "dialogs/AppDialogs.h"
 #include "display/pure/ImpedanceComputation.h"
 #include "measure/ComponentMeters.h"
 #include "measure/FreeAirParameters.h"
@@ -109,6 +111,8 @@ public:
     ProjectDocument& Project() { return m_project; }
     DriverFiles& Drivers() { return m_drivers; }
     TestLeadsStore& TestLeadsFile() { return m_testLeadsFile; }
+    AppDialogs& Dialogs() { return m_dialogs; }
+    GeneratorControls& Generator() { return m_generatorControls; }
 
     // Whether a procedure or a pending measurement still owns the instrument.
     bool IsBusy() const;
@@ -158,6 +162,8 @@ private:
     DriverFiles m_drivers;
     TestLeadsStore m_testLeadsFile;
     TestLeadsCalibration m_leadsCalibration;
+    AppDialogs m_dialogs;
+    GeneratorControls m_generatorControls;
     std::optional<std::string> m_settingsError;
 };
 

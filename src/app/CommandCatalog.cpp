@@ -61,6 +61,7 @@ std::vector<Menu> BuildMenus() {
           Item(cmd::DriverEditor, "Open the &Driver Editor...\tCtrl+D"),
           Item(cmd::UserInformation, "User Information..."), Separator(),
           Item(cmd::AudioDeviceSelection, "Audio Device Selection..."),
+          Item(cmd::SimulatedDevice, "Simulated Device..."),
           Item(cmd::Preferences, "Preferences..."),
           Item(cmd::RestoreDefaults, "Restore Default Settings...")}},
         {"&View",
@@ -143,6 +144,7 @@ const std::map<int, std::string>& Prompts() {
         {cmd::BarDisplay, "Show the data as solid bars"},
         {cmd::KeyboardReference, "Show the Keyboard Reference"},
         {cmd::SavePlotImage, "Save the plot as shown as a PNG or SVG image"},
+        {cmd::SimulatedDevice, "Put another device on the simulated jig's test leads"},
     };
     return prompts;
 }

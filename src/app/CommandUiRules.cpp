@@ -41,6 +41,10 @@ bool CommandUiRules::Apply(int id, CommandUi& ui) const {
         ui.enabled = !inputRunning && m_state.hardware.hardwareReady && m_workbenchFs &&
                      m_workbenchFs() != 0.0;
         return true;
+    case cmd::SimulatedDevice:
+        ui.enabled = m_state.hardware.usingSimulatedJig && !m_state.flags.procedureBusy.load() &&
+                     !inputRunning;
+        return true;
     case cmd::ModeOscilloscope:
         ui.checked = mode == AnalyzerMode::Oscilloscope;
         ui.enabled = !inputRunning;

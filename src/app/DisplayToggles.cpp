@@ -93,10 +93,4 @@ void DisplayToggles::PanScope(bool right) {
     m_ui.RequestRepaint(true);
 }
 
-void DisplayToggles::ToggleVolumeUnit() {
-    m_state.display.metricVolumes = !m_state.display.metricVolumes;
-    m_ui.RequestBarRefresh(DialogBar::Parameters);
-    m_ui.RequestRepaint(true);
-}
-
 } // namespace kivo

@@ -32,8 +32,6 @@ public:
     void SelectColorScheme(int scheme);
     // Alt+Left and Alt+Right: the oscilloscope trace one step back or on.
     void PanScope(bool right);
-    // Liters or cubic feet for V(as), as a double-click on its unit switches them.
-    void ToggleVolumeUnit();
 
 private:
     AppState& m_state;

@@ -78,6 +78,7 @@ bool ProjectDocument::SaveModified() {
     case DialogAnswer::No:
         return true;
     case DialogAnswer::Cancel:
+    case DialogAnswer::Simulate:
         break;
     }
     return false;

@@ -22,6 +22,8 @@ DialogAnswer ScriptedUiHost::ShowMessage(std::string_view text, MessageButtons b
         answer = DialogAnswer::Ok;
     } else if (buttons == MessageButtons::OkCancel && answer == DialogAnswer::No) {
         answer = DialogAnswer::Cancel;
+    } else if (answer == DialogAnswer::Simulate && buttons != MessageButtons::OkOrSimulate) {
+        answer = DialogAnswer::Ok; // a box without the choice
     }
     m_messages.push_back(ShownMessage{std::string(text), buttons, icon, answer});
     if (icon == MessageIcon::Error) {

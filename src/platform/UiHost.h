@@ -8,9 +8,10 @@ namespace kivo {
 
 class DialogModel;
 
-enum class MessageButtons { Ok, OkCancel, YesNoCancel };
+// OkOrSimulate: OK, and a button that continues with the simulated jig instead.
+enum class MessageButtons { Ok, OkCancel, YesNoCancel, OkOrSimulate };
 enum class MessageIcon { None, Information, Warning, Error };
-enum class DialogAnswer { Ok, Cancel, Yes, No };
+enum class DialogAnswer { Ok, Cancel, Yes, No, Simulate };
 
 // The docking bars and the toolbar of the main window.
 enum class DialogBar {

@@ -18,7 +18,7 @@ const char* const kScriptHelp =
     R"(Script lines (one per line; blank lines and lines starting with # are skipped):
   command ID             invoke command number ID as its menu item would, then wait until no
                          measurement is pending or until a dialog opens
-  answer ok|cancel|yes|no
+  answer ok|cancel|yes|no|simulate
                          the answer to the next question a command asks; answer lines right
                          after a command or press line answer that line's questions
   field KEY VALUE        type VALUE into the edit KEY of the open dialog
@@ -42,6 +42,7 @@ const char* const kScriptHelp =
   print status           the status pane
   print messages         the messages shown since the last "print messages"
   save-plot-image FILE   the plot as shown, as FILE.png or FILE.svg (desktop program)
+  save-window-image FILE the whole window as it looks, as FILE.png (desktop program)
   quit                   end the script here and close the program
 )";
 
@@ -104,7 +105,8 @@ public:
                 {"ok", DialogAnswer::Ok},
                 {"cancel", DialogAnswer::Cancel},
                 {"yes", DialogAnswer::Yes},
-                {"no", DialogAnswer::No}};
+                {"no", DialogAnswer::No},
+                {"simulate", DialogAnswer::Simulate}};
             const auto answer = answers.find(words[1]);
             if (answer == answers.end()) {
                 return "Not an answer: " + Shortened(words[1]);
@@ -177,6 +179,9 @@ public:
         }
         if (verb == "press" && words.size() == 2) {
             return Press(words[1]);
+        }
+        if (verb == "save-window-image" && words.size() >= 2) {
+            return m_session.SaveWindowImage(Argument(line)).value_or(std::string());
         }
         if (verb == "save-plot-image" && words.size() >= 2) {
             return m_session.SavePlotImage(Argument(line)).value_or(std::string());

@@ -34,6 +34,8 @@ public:
     virtual void RunFor(std::chrono::milliseconds duration) = 0;
     // Writes the plot as shown now as a PNG or SVG file; returns why it could not.
     virtual std::optional<std::string> SavePlotImage(const std::filesystem::path& path) = 0;
+    // Writes the whole main window as it looks as a PNG file; returns why it could not.
+    virtual std::optional<std::string> SaveWindowImage(const std::filesystem::path& path) = 0;
 
     // Messages shown since the last call.
     std::vector<ShownMessage> TakeMessages();

@@ -88,6 +88,8 @@ inline constexpr int SymmetryExport = 33479;
 inline constexpr int ImportVasCurve = 34001;
 // The plot as shown, as a PNG or SVG file (desktop program).
 inline constexpr int SavePlotImage = 34002;
+// Another device on the simulated jig's leads.
+inline constexpr int SimulatedDevice = 34004;
 
 // Files.
 inline constexpr int ImportImpedance = 33200;

@@ -13,6 +13,7 @@ struct LargeSignalSettings {
     double dataVersion = 1.0;
     bool sewAndLvl = true;
     bool symmetryInProgress = false;
+    bool linearitySetupOpen = false; // the notes box edits the Workbench's notes meanwhile
     int sweepsEachWay = 9;
     int sweepsEachWayMin = 3;
     int sweepsEachWayMax = 15;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 namespace kivo {
 
@@ -16,6 +17,7 @@ struct ScopeSettings {
     int scopeLineMode = 1;
     bool scopeRemoveDc = false;
     int interChannelSampleOffset = 0;
+    std::string notes;  // the notes box's text in the oscilloscope mode
     long panOffset = 0; // ring positions the trace starts later than the trigger puts it
     bool meterShowMv = false;
     bool meterShowDb = false;

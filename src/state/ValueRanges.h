@@ -36,6 +36,8 @@ inline constexpr ValueRange MaxDcOffset{0.0, 22.0};        // volts
 inline constexpr ValueRange CoolTime{0.0, 600.0};          // seconds
 inline constexpr ValueRange SampleRate{1000.0, 1000000.0}; // of a stored record
 inline constexpr ValueRange PlotFrequency{0.1, 96000.0};
+inline constexpr ValueRange MeasuredRe{0.0, 10000.0}; // ohms, 0 for none
+inline constexpr ValueRange DutyCyclePercent{0.0, 100.0};
 } // namespace range
 
 // Every value of the state outside its legal range, as "name = value" lines: empty for a state

@@ -3,10 +3,12 @@
 #include "MainWindow.h"
 #include "PlotView.h"
 #include "QtUiHost.h"
+#include "WidgetImage.h"
 #include "app/CApp.h"
 #include "platform/FileIo.h"
 #include "script/ScriptRunner.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -62,6 +64,12 @@ void GuiScriptSession::RunFor(std::chrono::milliseconds duration) {
 std::optional<std::string> GuiScriptSession::SavePlotImage(const std::filesystem::path& path) {
     PlotView* view = m_window.View();
     return view->SaveImage(path, view->size());
+}
+
+std::optional<std::string> GuiScriptSession::SaveWindowImage(const std::filesystem::path& path) {
+    m_window.UpdateIdle();
+    QCoreApplication::processEvents(); // layouts and paints that are due
+    return SaveWidgetImage(m_window, path);
 }
 
 std::optional<int> RunScriptInWindow(CApp& app, QtUiHost& ui, MainWindow& window,

@@ -26,6 +26,7 @@ public:
     bool RunUntilIdle(std::chrono::milliseconds timeout) override;
     void RunFor(std::chrono::milliseconds duration) override;
     std::optional<std::string> SavePlotImage(const std::filesystem::path& path) override;
+    std::optional<std::string> SaveWindowImage(const std::filesystem::path& path) override;
 
 private:
     CApp& m_app;

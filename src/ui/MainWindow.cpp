@@ -2,9 +2,12 @@
 
 #include "PlotView.h"
 #include "SavePlotImageDialog.h"
-#include "WorkbenchView.h"
 #include "app/CApp.h"
 #include "app/CommandCatalog.h"
+#include "bars/GeneratorBar.h"
+#include "bars/ImpedanceBar.h"
+#include "bars/NotesBar.h"
+#include "bars/ParametersBar.h"
 #include "display/pure/PlotPalette.h"
 #include "display/pure/ScopeTexts.h"
 #include "display/qt/ScenePainter.h"
@@ -19,7 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -75,50 +78,71 @@ MainWindow::MainWindow(CApp& app)
 
     // As the framework's idle update: toolbar states, the panes and the look follow the state.
     auto* idle = new QTimer(this);
-    connect(idle, &QTimer::timeout, this, [this] {
-        RefreshCommandStates();
-        UpdateDisplayStatus();
-        UpdateNotes();
-        ApplyColorScheme();
-    });
+    connect(idle, &QTimer::timeout, this, [this] { UpdateIdle(); });
     idle->start(250);
     RefreshCommandStates();
     UpdateDisplayStatus();
 }
 
+// The docking bars, placed as the modes show them; the mode commands show and hide them.
 void MainWindow::BuildDocks() {
-    m_parameters = new WorkbenchView(m_app, this);
-    auto* parameters = new QDockWidget(QStringLiteral("Parameters"), this);
-    parameters->setObjectName(QStringLiteral("parametersDock"));
-    parameters->setWidget(m_parameters);
-    parameters->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    addDockWidget(Qt::LeftDockWidgetArea, parameters);
-
-    m_notes = new QPlainTextEdit(this);
-    m_notes->setObjectName(QStringLiteral("notes"));
-    m_notes->setReadOnly(true);
-    m_notes->setMaximumBlockCount(0);
-    auto* notes = new QDockWidget(QStringLiteral("Notes"), this);
-    notes->setObjectName(QStringLiteral("notesDock"));
-    notes->setWidget(m_notes);
-    notes->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    addDockWidget(Qt::BottomDockWidgetArea, notes);
-    resizeDocks({notes}, {90}, Qt::Vertical);
+    const auto dock = [this](DialogBar bar, const QString& title, QWidget* content,
+                             Qt::DockWidgetArea area, bool scroll) {
+        auto* pane = new QDockWidget(title, this);
+        pane->setObjectName(title);
+        if (scroll) {
+            auto* scrolled = new QScrollArea(pane);
+            scrolled->setWidget(content);
+            scrolled->setWidgetResizable(true);
+            scrolled->setFrameShape(QFrame::NoFrame);
+            pane->setWidget(scrolled);
+        } else {
+            pane->setWidget(content);
+        }
+        pane->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        addDockWidget(area, pane);
+        pane->hide();
+        m_docks[bar] = pane;
+    };
+    m_generator = new GeneratorBar(m_app, this);
+    dock(DialogBar::Generator, QStringLiteral("Generator"), m_generator, Qt::TopDockWidgetArea,
+         false);
+    m_zLin = new ImpedanceBar(m_app, false, this);
+    dock(DialogBar::ZLin, QStringLiteral("Z_Lin"), m_zLin, Qt::TopDockWidgetArea, false);
+    m_zLog = new ImpedanceBar(m_app, true, this);
+    dock(DialogBar::ZLog, QStringLiteral("Z_Log"), m_zLog, Qt::TopDockWidgetArea, false);
+    m_parameters = new ParametersBar(
+        m_app, [this] { return m_view->Scene().topMemory; }, this);
+    dock(DialogBar::Parameters, QStringLiteral("Parameters"), m_parameters, Qt::LeftDockWidgetArea,
+         true);
+    m_notes = new NotesBar(
+        m_app, [this] { return m_view->Scene().notesSlot; }, this);
+    dock(DialogBar::Notes, QStringLiteral("Notes"), m_notes, Qt::BottomDockWidgetArea, false);
+    resizeDocks({m_docks[DialogBar::Notes]}, {80}, Qt::Vertical);
 }
 
-// The notes box shows the notes of the last record the plot drew.
-void MainWindow::UpdateNotes() {
-    const int slot = m_view->Scene().notesSlot;
-    const QString text =
-        slot < 0 ? QString()
-                 : QString::fromStdString(m_app.Document().Record(slot).Description()).trimmed();
-    if (m_notes->toPlainText() != text) {
-        m_notes->setPlainText(text);
-    }
+void MainWindow::UpdateIdle() {
+    RefreshCommandStates();
+    UpdateDisplayStatus();
+    RefreshBars();
+    ApplyColorScheme();
+}
+
+QDockWidget* MainWindow::Dock(DialogBar bar) const {
+    const auto found = m_docks.find(bar);
+    return found == m_docks.end() ? nullptr : found->second;
 }
 
 QString MainWindow::NotesText() const {
-    return m_notes->toPlainText();
+    return m_notes->Text();
+}
+
+void MainWindow::RefreshBars() {
+    m_generator->Refresh();
+    m_zLin->Refresh();
+    m_zLog->Refresh();
+    m_parameters->Refresh();
+    m_notes->Refresh();
 }
 
 // The bars, menus and panes take the scheme's panel colour; Light keeps the desktop's look.
@@ -380,6 +404,9 @@ QString MainWindow::DisplayStatusText() const {
 
 void MainWindow::SetBarVisible(DialogBar bar, bool visible) {
     m_barVisible[bar] = visible;
+    if (const auto dock = m_docks.find(bar); dock != m_docks.end()) {
+        dock->second->setVisible(visible);
+    }
     if (bar == DialogBar::Toolbar && m_toolbar != nullptr) {
         m_toolbar->setVisible(visible);
     }
@@ -392,11 +419,17 @@ bool MainWindow::IsBarVisible(DialogBar bar) const {
 
 void MainWindow::RefreshBar(DialogBar /*bar*/) {
     RefreshCommandStates();
+    RefreshBars();
 }
 
 void MainWindow::RepaintView(bool erase) {
     m_view->Refresh(erase);
-    m_parameters->Refresh();
+    if (erase) {
+        RefreshBars();
+        UpdateDisplayStatus();
+    } else {
+        m_parameters->Refresh(); // a measurement's values as they arrive
+    }
 }
 
 void MainWindow::StoreGeometry() {

@@ -11,14 +11,17 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
+class QDockWidget;
 class QToolBar;
 
 namespace kivo {
 
 class CApp;
+class GeneratorBar;
+class ImpedanceBar;
+class NotesBar;
+class ParametersBar;
 class PlotView;
-class WorkbenchView;
 struct MenuItem;
 
 // The main window: menus, toolbar and accelerators built from the command catalogue and the
@@ -40,7 +43,15 @@ public:
     bool IsBarVisible(DialogBar bar) const;
     void RepaintView(bool erase);
     PlotView* View() const { return m_view; }
-    WorkbenchView* Parameters() const { return m_parameters; }
+    ParametersBar* Parameters() const { return m_parameters; }
+    GeneratorBar* Generator() const { return m_generator; }
+    ImpedanceBar* ImpedanceBarOf(bool logarithmic) const { return logarithmic ? m_zLog : m_zLin; }
+    NotesBar* Notes() const { return m_notes; }
+    QDockWidget* Dock(DialogBar bar) const;
+    // Reads every bar's values again from the state.
+    void RefreshBars();
+    // What the idle update does: command states, panes, bars and the look follow the state.
+    void UpdateIdle();
     QString NotesText() const;
     const RecentFileList& RecentFiles() const { return m_recentFiles; }
 
@@ -57,7 +68,6 @@ private:
     void BuildStatusBar();
     void BuildDocks();
     void ApplyColorScheme();
-    void UpdateNotes();
     void SavePlotImage();
     QAction* ActionForCommand(int id, const QString& text);
     void Trigger(int id);
@@ -78,8 +88,12 @@ private:
     QLabel* m_messagePane = nullptr;
     QLabel* m_displayStatusPane = nullptr;
     PlotView* m_view = nullptr;
-    WorkbenchView* m_parameters = nullptr;
-    QPlainTextEdit* m_notes = nullptr;
+    GeneratorBar* m_generator = nullptr;
+    ImpedanceBar* m_zLin = nullptr;
+    ImpedanceBar* m_zLog = nullptr;
+    ParametersBar* m_parameters = nullptr;
+    NotesBar* m_notes = nullptr;
+    std::map<DialogBar, QDockWidget*> m_docks;
     int m_appliedScheme = 0;
     QString m_lastImagePath;
     std::map<DialogBar, bool> m_barVisible;

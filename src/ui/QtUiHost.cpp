@@ -2,6 +2,10 @@
 
 #include "MainWindow.h"
 #include "ModelDialog.h"
+#include "app/dialogs/AppDialogs.h"
+#include "dialogs/DriverEditorWindow.h"
+#include "dialogs/PreferencesWindow.h"
+#include "dialogs/SmallDialogs.h"
 #include "platform/ScriptedUiHost.h"
 
 #include <QApplication>
@@ -9,6 +13,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -32,6 +37,33 @@ bool QtUiHost::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+// The window laid out for a dialog model; a plain form for the measurement dialogs.
+QDialog* WindowFor(DialogModel& dialog, QWidget* parent) {
+    if (auto* preferences = dynamic_cast<CLA_Preferences*>(&dialog)) {
+        return new PreferencesWindow(*preferences, parent);
+    }
+    if (auto* duty = dynamic_cast<CDutyCycle*>(&dialog)) {
+        return new DutyCycleWindow(*duty, parent);
+    }
+    if (auto* user = dynamic_cast<CUserInfoDlg*>(&dialog)) {
+        return new UserInformationWindow(*user, parent);
+    }
+    if (auto* devices = dynamic_cast<CAudioDeviceSelection*>(&dialog)) {
+        return new AudioDeviceWindow(*devices, parent);
+    }
+    if (auto* simulated = dynamic_cast<SimulatedDeviceDialog*>(&dialog)) {
+        return new SimulatedDeviceWindow(*simulated, parent);
+    }
+    if (auto* driver = dynamic_cast<CDbEdSht*>(&dialog)) {
+        return new DriverEditorWindow(*driver, parent);
+    }
+    return new ModelDialog(dialog, parent);
+}
+
+} // namespace
+
 bool QtUiHost::IsEscapeDown() {
     return m_escapeDown || (m_script != nullptr && m_script->IsEscapeDown());
 }
@@ -44,7 +76,7 @@ void QtUiHost::OpenDialog(DialogModel& dialog) {
     // Window-modal without a nested event loop: a procedure that goes on from a button of the
     // dialog (the next unit of a production test) must not pile loops up.
     dialog.MarkOpen();
-    auto* window = new ModelDialog(dialog, m_window);
+    QDialog* window = WindowFor(dialog, m_window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->open();
 }
@@ -70,6 +102,7 @@ DialogAnswer QtUiHost::ShowMessage(std::string_view text, MessageButtons buttons
     case MessageIcon::None:
         break;
     }
+    QPushButton* simulate = nullptr;
     switch (buttons) {
     case MessageButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -79,6 +112,11 @@ DialogAnswer QtUiHost::ShowMessage(std::string_view text, MessageButtons buttons
         box.setDefaultButton(defaultButton == DialogAnswer::Ok ? QMessageBox::Ok
                                                                : QMessageBox::Cancel);
         break;
+    case MessageButtons::OkOrSimulate:
+        box.setStandardButtons(QMessageBox::Ok);
+        simulate = box.addButton(QStringLiteral("Use the &Simulated Jig"), QMessageBox::ActionRole);
+        box.setDefaultButton(QMessageBox::Ok);
+        break;
     case MessageButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(defaultButton == DialogAnswer::Cancel ? QMessageBox::Cancel
@@ -86,7 +124,11 @@ DialogAnswer QtUiHost::ShowMessage(std::string_view text, MessageButtons buttons
                                                                    : QMessageBox::Yes);
         break;
     }
-    switch (box.exec()) {
+    const int chosen = box.exec();
+    if (simulate != nullptr && box.clickedButton() == simulate) {
+        return DialogAnswer::Simulate;
+    }
+    switch (chosen) {
     case QMessageBox::Ok:
         return DialogAnswer::Ok;
     case QMessageBox::Yes:

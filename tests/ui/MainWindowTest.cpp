@@ -3,7 +3,8 @@
 #include "support/TempDir.h"
 #include "ui/QtEventLoop.h"
 #include "ui/QtUiHost.h"
-#include "ui/WorkbenchView.h"
+#include "ui/bars/BarWidgets.h"
+#include "ui/bars/ParametersBar.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -114,12 +114,9 @@ TEST_F(MainWindowTest, ADoubleClickOnVasSwitchesItsUnit) {
     window.RepaintView(true);
     EXPECT_EQ(window.Parameters()->ValueText(QStringLiteral("V(as)")).toStdString(),
               "56.63 liters");
-    auto* table = window.Parameters()->findChild<QTableWidget*>(QStringLiteral("parameters"));
-    ASSERT_NE(table, nullptr);
-    const QList<QTableWidgetItem*> found =
-        table->findItems(QStringLiteral("V(as)"), Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    emit table->cellDoubleClicked(found.front()->row(), 1);
+    UnitLabel* unit = window.Parameters()->Unit(ParameterUnit::Volume);
+    ASSERT_NE(unit, nullptr);
+    QTest::mouseDClick(unit, Qt::LeftButton);
     EXPECT_FALSE(app.State().display.metricVolumes);
     EXPECT_EQ(window.Parameters()->ValueText(QStringLiteral("V(as)")).toStdString(), "2 cu ft");
 }
@@ -159,7 +156,7 @@ TEST(MainWindowMeasurement, FreeAirParametersFromTheMenu) {
             .section(' ', 0, 0)
             .toDouble();
     };
-    EXPECT_NEAR(number("f(s)"), 45.4, 1.0);
+    EXPECT_NEAR(number("F(s)"), 45.4, 1.0);
     EXPECT_NEAR(number("R(e)"), 5.5, 0.2);
     ui.SetWindow(nullptr);
 }

@@ -46,4 +46,9 @@ std::optional<std::string> CliSession::SavePlotImage(const std::filesystem::path
                        "kivo-la --script FILE to save plot images.");
 }
 
+std::optional<std::string> CliSession::SaveWindowImage(const std::filesystem::path& /*path*/) {
+    return std::string("The command-line program has no window: run the script with "
+                       "kivo-la --script FILE to save window images.");
+}
+
 } // namespace kivo::cli

@@ -33,6 +33,7 @@ public:
     void RunFor(std::chrono::milliseconds duration) override;
     // The command line draws no plots.
     std::optional<std::string> SavePlotImage(const std::filesystem::path& path) override;
+    std::optional<std::string> SaveWindowImage(const std::filesystem::path& path) override;
 
 private:
     ScriptedUiHost m_ui;
