@@ -1,11 +1,13 @@
 #include "MainWindow.h"
 
+#include "OscilloscopeBar.h"
 #include "PlotView.h"
 #include "SavePlotImageDialog.h"
 #include "WorkbenchView.h"
 #include "app/CApp.h"
 #include "app/CommandCatalog.h"
 #include "display/pure/PlotPalette.h"
+#include "display/pure/ScopeScene.h"
 #include "display/pure/ScopeTexts.h"
 #include "display/qt/ScenePainter.h"
 #include "state/AppTexts.h"
@@ -104,6 +106,11 @@ void MainWindow::BuildDocks() {
     notes->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::BottomDockWidgetArea, notes);
     resizeDocks({notes}, {90}, Qt::Vertical);
+
+    // Shown by the oscilloscope mode.
+    m_scopeBar = new OscilloscopeBar(m_app, this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_scopeBar);
+    m_scopeBar->hide();
 }
 
 // The notes box shows the notes of the last record the plot drew.
@@ -353,7 +360,8 @@ void MainWindow::UpdateDisplayStatus() {
     const AppState& st = m_app.State();
     const AnalyzerMode mode = st.Mode();
     if (mode == AnalyzerMode::Oscilloscope) {
-        m_displayStatusPane->setText(QStringLiteral("Oscilloscope: Workbench"));
+        m_displayStatusPane->setText(
+            QString::fromStdString(ScopeDisplayStatusText(std::max(m_view->Scope().meterSlot, 0))));
         if (st.flags.inputRunning.load()) {
             m_messagePane->setText(QString::fromUtf8(scopetext::ScopeRunning));
         }
@@ -383,6 +391,9 @@ void MainWindow::SetBarVisible(DialogBar bar, bool visible) {
     if (bar == DialogBar::Toolbar && m_toolbar != nullptr) {
         m_toolbar->setVisible(visible);
     }
+    if (bar == DialogBar::Oscilloscope && m_scopeBar != nullptr) {
+        m_scopeBar->setVisible(visible);
+    }
 }
 
 bool MainWindow::IsBarVisible(DialogBar bar) const {
@@ -390,8 +401,11 @@ bool MainWindow::IsBarVisible(DialogBar bar) const {
     return found != m_barVisible.end() && found->second;
 }
 
-void MainWindow::RefreshBar(DialogBar /*bar*/) {
+void MainWindow::RefreshBar(DialogBar bar) {
     RefreshCommandStates();
+    if (bar == DialogBar::Oscilloscope && m_scopeBar != nullptr) {
+        m_scopeBar->Refresh();
+    }
 }
 
 void MainWindow::RepaintView(bool erase) {

@@ -17,6 +17,7 @@ class QToolBar;
 namespace kivo {
 
 class CApp;
+class OscilloscopeBar;
 class PlotView;
 class WorkbenchView;
 struct MenuItem;
@@ -41,6 +42,7 @@ public:
     void RepaintView(bool erase);
     PlotView* View() const { return m_view; }
     WorkbenchView* Parameters() const { return m_parameters; }
+    OscilloscopeBar* ScopeBar() const { return m_scopeBar; }
     QString NotesText() const;
     const RecentFileList& RecentFiles() const { return m_recentFiles; }
 
@@ -79,6 +81,7 @@ private:
     QLabel* m_displayStatusPane = nullptr;
     PlotView* m_view = nullptr;
     WorkbenchView* m_parameters = nullptr;
+    OscilloscopeBar* m_scopeBar = nullptr;
     QPlainTextEdit* m_notes = nullptr;
     int m_appliedScheme = 0;
     QString m_lastImagePath;

@@ -430,7 +430,7 @@ protected:
     PointF Mapped(const ScopeScene& built, long j, double value, double centre) const {
         const RectF& plot = built.plot;
         const double k =
-            (plot.bottom - plot.top) * 0.002581 * kCalibration / m_input.voltsPerDivision;
+            (plot.bottom - plot.top) / 8 * kCalibration / 1000 / m_input.voltsPerDivision;
         return {plot.left + static_cast<double>(j - built.traceStart) * (plot.right - plot.left) /
                                 static_cast<double>(built.samplesPerScreen),
                 centre - value * k};
@@ -570,7 +570,7 @@ TEST_F(ScopeSceneTest, ChannelSelectionsPlaceAndCombineTheTraces) {
     m_input.nullTrimFactor = 1.5;
     const RectF plot = BuildScopeScene(m_input).plot;
     const double height = plot.bottom - plot.top;
-    const double k = height * 0.002581 * kCalibration / 0.5;
+    const double k = height / 8 * kCalibration / 1000 / 0.5;
     struct Case {
         int channel;
         double leftY, rightY; // NAN when that pen draws nothing
