@@ -5,22 +5,39 @@
 #include "display/pure/ScopeScales.h"
 #include "state/CommandIds.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kivo {
 
 namespace {
 
-constexpr int kButtonColumns = 4;
+constexpr int kButtonColumns = 5;
+// Scale buttons in the look's colours, a pressed one in its highlight: it must stand out in
+// every look, the dark one too.
+QString ButtonStyle(const QPalette& palette) {
+    return QStringLiteral("QToolButton { background-color: %1; color: %2; border: 1px solid %3; "
+                          "border-radius: 2px; padding: 2px; }"
+                          "QToolButton:checked { background-color: %4; color: %5; }"
+                          "QToolButton:disabled { color: %6; }")
+        .arg(palette.color(QPalette::Button).name(), palette.color(QPalette::ButtonText).name(),
+             palette.color(QPalette::Mid).name(), palette.color(QPalette::Highlight).name(),
+             palette.color(QPalette::HighlightedText).name(),
+             palette.color(QPalette::Disabled, QPalette::WindowText).name());
+}
 constexpr int kTriggerLevelLimit = 100;
+constexpr int kMinimumHeight = 430; // pixels
 
 QToolButton* ScaleButtonWidget(const QString& text, const QString& tip) {
     auto* button = new QToolButton;
@@ -61,7 +78,16 @@ OscilloscopeBar::OscilloscopeBar(CApp& app, QWidget* parent)
     layout->addWidget(TriggerGroup());
     layout->addWidget(MeterGroup());
     layout->addStretch(1);
-    setWidget(body);
+    // A low window scrolls the bar rather than squeezing it under its neighbours; the scales
+    // and the trigger stay in view.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setBackgroundRole(QPalette::Window);
+    scroll->setWidget(body);
+    scroll->setMinimumHeight(std::min(kMinimumHeight, body->sizeHint().height()));
+    setWidget(scroll);
 
     m_idle.setInterval(kIdleInterval);
     connect(&m_idle, &QTimer::timeout, this, [this] {
@@ -158,6 +184,16 @@ QAbstractButton* OscilloscopeBar::ButtonFor(int command) const {
 }
 
 void OscilloscopeBar::Refresh() {
+    const QPalette palette = QApplication::palette();
+    if (palette.color(QPalette::Window) != m_styledWindow) {
+        m_styledWindow = palette.color(QPalette::Window);
+        const QString style = ButtonStyle(palette);
+        for (const auto& [command, button] : m_buttons) {
+            if (qobject_cast<QToolButton*>(button) != nullptr) {
+                button->setStyleSheet(style);
+            }
+        }
+    }
     for (const auto& [command, button] : m_buttons) {
         const CommandUi ui = m_app.Commands().State(command);
         const QSignalBlocker blocker(button);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDockWidget>
 #include <QTimer>
 
@@ -54,6 +55,7 @@ private:
     QSlider* m_level = nullptr;
     QCheckBox* m_auto = nullptr;
     QTimer m_idle;
+    QColor m_styledWindow; // the look the scale buttons were styled for
 };
 
 } // namespace kivo
