@@ -150,12 +150,13 @@ void MainWindow::ApplyColorScheme() {
              {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::ToolTipText}) {
             palette.setColor(role, text);
         }
-        palette.setColor(QPalette::Disabled, QPalette::WindowText,
-                         text.darker(scheme == kDarkScheme ? 170 : 60));
-        palette.setColor(QPalette::Disabled, QPalette::ButtonText,
-                         text.darker(scheme == kDarkScheme ? 170 : 60));
-        palette.setColor(QPalette::Disabled, QPalette::Text,
-                         text.darker(scheme == kDarkScheme ? 170 : 60));
+        // A disabled command must look disabled in both looks: lightening the near-black text of
+        // the Medium look hardly changes it.
+        const QColor disabled = scheme == kDarkScheme ? text.darker(170) : QColor(128, 128, 128);
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+            palette.setColor(QPalette::Disabled, role, disabled);
+        }
         palette.setColor(QPalette::Highlight, ToQColor(colours.traces[0]));
         palette.setColor(QPalette::HighlightedText, Qt::white);
     }

@@ -252,6 +252,14 @@ TEST_F(ScopeViewTest, TheScopeInEachLookWithASineASquareAndNoise) {
                 << wave.name << " " << scheme;
         }
     }
+    // The smallest window the program allows: the meters go on in a second column and the bar
+    // scrolls.
+    window.resize(915, 696);
+    QTest::qWait(300);
+    view()->Refresh(true);
+    QTest::qWait(30);
+    EXPECT_TRUE(view()->Scope().traceDrawn);
+    KeepScreenshot(window.grab().toImage(), QStringLiteral("scope-smallest.png"));
 }
 
 // The null search as the user watches it: the trimmed difference on the scope at 0.1 ms per
