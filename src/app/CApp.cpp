@@ -37,6 +37,7 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
     }())
     , m_hardware(m_state, ui, *m_engine, *m_simulator, m_volume.get(), audio.forceSimulation)
     , m_instrument(m_state, m_view, ui, loop, *m_engine)
+    , m_scope(m_state, m_view, ui, loop, m_document, m_engine->Capture(), m_instrument)
     , m_rules(m_state)
     , m_modes(*this)
     , m_displayToggles(m_state, m_view, m_ui, m_engine->Capture())
@@ -61,6 +62,8 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
     RegisterCommands();
     m_instrument.SetCompletionChain([this] { RunCompletionChain(); });
     m_instrument.SetNullStep([this] { m_null.Step(); });
+    m_instrument.SetScopeConsumers([this] { m_scope.OnInputStarting(); },
+                                   [this] { m_scope.OnLiveBlock(); });
     m_instrument.SetFailureHandler([this](std::string_view why) {
         m_zCalibration.Abandon();
         m_leadsCalibration.Abandon();
@@ -75,7 +78,10 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
         }
     });
     m_loop.SetWakeHandler([this] { m_instrument.OnWake(); });
-    m_loop.SetTimerHandler([this](int id) { m_instrument.OnTimer(id); });
+    m_loop.SetTimerHandler([this](int id) {
+        m_instrument.OnTimer(id);
+        m_scope.OnTimer(id);
+    });
 }
 
 CApp::~CApp() = default;
@@ -90,6 +96,7 @@ void CApp::RegisterCommands() {
     m_rules.SetWorkbenchFsSource([this] { return m_document.Workbench().Parameters().Fs; });
     m_modes.Register(m_commands);
     m_displayToggles.Register(m_commands);
+    m_scope.Register(m_commands);
     m_instrument.Register(m_commands);
     m_memories.Register(m_commands);
     m_sweep.Register(m_commands);

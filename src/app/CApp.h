@@ -9,6 +9,7 @@
 #include "InstrumentControl.h"
 #include "ModeCommands.h"
 #include "ProjectDocument.h"
+#include "ScopeControl.h"
 #include "TestLeadsStore.h"
 #include "audio/AudioHost.h"
 #include "bars/GeneratorControls.h"
@@ -94,6 +95,7 @@ public:
     EventLoop& Loop() { return m_loop; }
     ModeCommands& Modes() { return m_modes; }
     DisplayToggles& Display() { return m_displayToggles; }
+    ScopeControl& Scope() { return m_scope; }
     InstrumentControl& Instrument() { return m_instrument; }
     AudioEngine& Engine() { return *m_engine; }
     AudioHardware& Hardware() { return m_hardware; }
@@ -145,6 +147,7 @@ private:
     std::unique_ptr<AudioEngine> m_engine;
     AudioHardware m_hardware;
     InstrumentControl m_instrument;
+    ScopeControl m_scope;
     CommandTable m_commands;
     CommandUiRules m_rules;
     ModeCommands m_modes;

@@ -1,5 +1,6 @@
 #include "CommandCatalog.h"
 
+#include "display/pure/ScopeScales.h"
 #include "state/CommandIds.h"
 
 #include <map>
@@ -36,6 +37,28 @@ std::vector<MenuItem> ShowMemoryItems() {
     for (int n = 1; n <= cmd::MemoryCount; ++n) {
         items.push_back(Item(cmd::ShowMemory(n),
                              "Show Memory " + std::to_string(n) + "   " + MemoryKey("Ctrl+", n)));
+    }
+    return items;
+}
+
+// The scope's time bases and vertical scales that have a menu item; the widest ones are only on
+// the scope bar.
+std::vector<MenuItem> TimeBaseItems() {
+    std::vector<MenuItem> items;
+    for (const ScopeTimeBase& timeBase : kScopeTimeBases) {
+        if (*timeBase.menuText != '\0') {
+            items.push_back(Item(timeBase.command, timeBase.menuText));
+        }
+    }
+    return items;
+}
+
+std::vector<MenuItem> VoltDivisionItems() {
+    std::vector<MenuItem> items;
+    for (const ScopeVoltDivision& division : kScopeVoltDivisions) {
+        if (*division.menuText != '\0') {
+            items.push_back(Item(division.command, division.menuText));
+        }
     }
     return items;
 }
@@ -79,6 +102,21 @@ std::vector<Menu> BuildMenus() {
           Item(cmd::ModeImpedance, "Impedance Analyzer Mode\tCtrl+I"),
           Item(cmd::ModeSymmetry, "Symmetry Test Mode\tCtrl+M"),
           Item(cmd::ModeLinearity, "Linearity Test Mode\tCtrl+T")}},
+        {"Sc&ope",
+         {Submenu("&Time per Division", TimeBaseItems()),
+          Submenu("&Volts per Division", VoltDivisionItems()), Separator(),
+          Item(cmd::ScopeTriggerLeft, "Trigger: L Channel"),
+          Item(cmd::ScopeTriggerRight, "Trigger: R Channel"), Separator(),
+          Item(cmd::ScopeLeft, "Input: L Channel"), Item(cmd::ScopeRight, "Input: R Channel"),
+          Item(cmd::ScopeBoth, "Input: L and R Channels"), Separator(),
+          Item(cmd::ScopeShowScales, "&Display Time and Volt Scales"),
+          Submenu("&Meters", {Item(cmd::MeterInputOffset, "Input Offset (mVDC)"),
+                              Item(cmd::MeterLevelMv, "Input Level (mV rms)"),
+                              Item(cmd::MeterLevelDb, "Level in dB"),
+                              Item(cmd::MeterCrestFactor, "Crest Factor (mV/mV)"),
+                              Item(cmd::MeterCrestFactorDb, "Crest Factor (dB)")}),
+          Separator(), Item(cmd::ScopePanLeft, "Pan the Trace Left\tAlt+Left"),
+          Item(cmd::ScopePanRight, "Pan the Trace Right\tAlt+Right")}},
         {"&Generator",
          {Item(cmd::GeneratorToggle, "Generator &On/Off\tAlt+Space"), Separator(),
           Item(cmd::WaveSine, "&Sine Wave (pure tone)"), Item(cmd::WaveSquare, "Sq&uare Wave"),

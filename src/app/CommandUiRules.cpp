@@ -1,5 +1,7 @@
 #include "CommandUiRules.h"
 
+#include "display/pure/ScopeCommands.h"
+#include "display/pure/ScopeScales.h"
 #include "state/AppState.h"
 #include "state/CommandIds.h"
 
@@ -22,6 +24,19 @@ constexpr WaveformCommand kWaveformCommands[] = {
 constexpr int kFileCommands[] = {cmd::FileNew,        cmd::FileOpen,  cmd::FileSave,
                                  cmd::FileSaveAs,     cmd::FilePrint, cmd::FilePrintPreview,
                                  cmd::FilePrintSetup, cmd::AppAbout,  cmd::HelpUsersGuide};
+
+struct MeterCommand {
+    int id;
+    bool ScopeSettings::*shown;
+};
+
+constexpr MeterCommand kMeterCommands[] = {
+    {cmd::MeterInputOffset, &ScopeSettings::meterShowDcLevel},
+    {cmd::MeterLevelMv, &ScopeSettings::meterShowMv},
+    {cmd::MeterLevelDb, &ScopeSettings::meterShowDb},
+    {cmd::MeterCrestFactor, &ScopeSettings::meterShowCrestMv},
+    {cmd::MeterCrestFactorDb, &ScopeSettings::meterShowCrestDb},
+};
 
 } // namespace
 
@@ -70,7 +85,7 @@ bool CommandUiRules::Apply(int id, CommandUi& ui) const {
             return true;
         }
     }
-    return ApplyWaveformRule(id, ui) || ApplyDisplayRule(id, ui);
+    return ApplyWaveformRule(id, ui) || ApplyDisplayRule(id, ui) || ApplyScopeRule(id, ui);
 }
 
 bool CommandUiRules::ApplyWaveformRule(int id, CommandUi& ui) const {
@@ -129,6 +144,46 @@ bool CommandUiRules::ApplyDisplayRule(int id, CommandUi& ui) const {
     default:
         return false;
     }
+}
+
+// The null search owns the time base and the channel selection while it runs, and a procedure's
+// sweep the input: neither may be changed under them. The other scope settings only change the
+// picture.
+bool CommandUiRules::ApplyScopeRule(int id, CommandUi& ui) const {
+    const ScopeSettings& scope = m_state.scope;
+    const AnalyzerMode mode = m_state.Mode();
+    const bool owned = m_state.flags.procedureBusy.load() || m_state.flags.nullCalibrationRunning;
+    for (const MeterCommand& meter : kMeterCommands) {
+        if (meter.id == id) {
+            ui.enabled = true;
+            ui.checked = scope.*meter.shown;
+            return true;
+        }
+    }
+    const bool timeBase = ScopeTimeBaseOfCommand(id) != nullptr;
+    const bool division = ScopeVoltDivisionOfCommand(id) != nullptr;
+    switch (id) {
+    case cmd::ScopeLeft:
+    case cmd::ScopeRight:
+        ui.enabled = !owned;
+        break;
+    case cmd::ScopeBoth:
+        ui.enabled = !owned && mode == AnalyzerMode::Oscilloscope;
+        break;
+    case cmd::ScopeTriggerLeft:
+    case cmd::ScopeTriggerRight:
+    case cmd::ScopeShowScales:
+        ui.enabled = true;
+        break;
+    default:
+        if (!timeBase && !division) {
+            return false;
+        }
+        ui.enabled = division || !owned;
+        break;
+    }
+    ui.checked = ScopeCommandChecked(id, mode, scope, scope.analyzerInput);
+    return true;
 }
 
 } // namespace kivo

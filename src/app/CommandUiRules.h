@@ -24,6 +24,7 @@ public:
 private:
     bool ApplyWaveformRule(int id, CommandUi& ui) const;
     bool ApplyDisplayRule(int id, CommandUi& ui) const;
+    bool ApplyScopeRule(int id, CommandUi& ui) const;
 
     const AppState& m_state;
     std::function<double()> m_workbenchFs;

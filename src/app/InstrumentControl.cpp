@@ -95,6 +95,9 @@ void InstrumentControl::StartStopInput() {
     }
     ClearAnalysisBuffers();
     if (m_state.Mode() == AnalyzerMode::Oscilloscope) {
+        if (m_scopeInputStarting) {
+            m_scopeInputStarting();
+        }
         m_ui.SetStatusText(text::AnalyzerRunning);
     }
     if (!m_engine.OpenInputStream()) {
@@ -330,10 +333,15 @@ void InstrumentControl::FailSweep(std::string_view message) {
 void InstrumentControl::OnWake() {
     const bool newBlock = m_state.stream.newInputData.exchange(false);
     if (newBlock) {
-        const bool nullSearch = m_state.flags.nullCalibrationRunning &&
-                                m_state.Mode() == AnalyzerMode::Oscilloscope && m_nullStep;
+        // A null step may end the search and leave the mode while blocks are still queued.
         m_engine.Capture().DrainLiveBlocks([&] {
-            if (nullSearch && m_state.flags.nullCalibrationRunning) {
+            if (m_state.Mode() != AnalyzerMode::Oscilloscope) {
+                return;
+            }
+            if (m_scopeLiveBlock) {
+                m_scopeLiveBlock();
+            }
+            if (m_state.flags.nullCalibrationRunning && m_nullStep) {
                 m_nullStep();
             }
         });

@@ -38,6 +38,13 @@ public:
     void SetCompletionChain(std::function<void()> chain) { m_completionChain = std::move(chain); }
     // Called once for each new input block in the oscilloscope mode while a null search runs.
     void SetNullStep(std::function<void()> step) { m_nullStep = std::move(step); }
+    // The oscilloscope's live consumers: inputStarting runs when the input starts in the
+    // oscilloscope mode, before its stream opens; liveBlock once for each new input block drained
+    // in that mode, before the null step.
+    void SetScopeConsumers(std::function<void()> inputStarting, std::function<void()> liveBlock) {
+        m_scopeInputStarting = std::move(inputStarting);
+        m_scopeLiveBlock = std::move(liveBlock);
+    }
     // Clears the measurement procedures' own state when a sweep fails, before the message is
     // shown; receives the message.
     void SetFailureHandler(std::function<void(std::string_view)> handler) {
@@ -90,6 +97,8 @@ private:
     AudioEngine& m_engine;
     std::function<void()> m_completionChain;
     std::function<void()> m_nullStep;
+    std::function<void()> m_scopeInputStarting;
+    std::function<void()> m_scopeLiveBlock;
     std::function<void(std::string_view)> m_failureHandler;
 };
 

@@ -46,6 +46,7 @@ void ModeCommands::EnterOscilloscope() {
         st.generator.waveform = 1;
     }
     m_app.Instrument().RecomputeFramesPerBuffer();
+    m_app.Scope().EnterMode();
     ShowBarsFor(AnalyzerMode::Oscilloscope);
     m_app.Ui().RequestRepaint(false);
     m_app.Ui().RecalcLayout();

@@ -3,6 +3,7 @@
 #include "CDocZ.h"
 #include "CDoc_LA_Sym.h"
 #include "SymmetryPlotSetting.h"
+#include "display/pure/ScopeMeterRecord.h"
 
 #include <array>
 #include <memory>
@@ -16,7 +17,9 @@ namespace kivo {
 //   records 1 .. 20   Memory 1 .. 20
 //   record 21, 23     the two sweeps the V(as) procedure keeps (reference, second sweep)
 //   record 22         the Symmetry test's 0 V reference curve
-// plus 50 Symmetry sweep snapshots, 20 Symmetry plot records and 13 Symmetry result curves.
+// plus 50 Symmetry sweep snapshots, 20 Symmetry plot records and 13 Symmetry result curves,
+// and the level meters' records of the Workbench and Memory 1 .. 20 (not kept in projects;
+// clearing the records leaves them as they are).
 // UI thread only.
 class CAppDoc {
 public:
@@ -58,6 +61,10 @@ public:
     void RestorePlotDefaults();
     void ClearSnapshots();
 
+    // The level meters' record of the Workbench (0) or Memory 1 .. 20; the meters write only
+    // the Workbench's.
+    ScopeMeterRecord& MeterRecord(int slot) { return meterRecords[static_cast<std::size_t>(slot)]; }
+
     // Whether any of the Workbench and memories holds data.
     bool AnyMeasurementUsed() const;
 
@@ -69,6 +76,7 @@ public:
     // Why the last measurement failed, while the Workbench still holds what came before it;
     // empty once a measurement or import has filled the Workbench again.
     std::string workbenchFailure;
+    std::array<ScopeMeterRecord, kScopeMeterRecordCount> meterRecords{};
 
 private:
     std::array<std::unique_ptr<CDocZ>, kRecordCount> m_records;

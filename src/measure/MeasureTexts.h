@@ -58,6 +58,8 @@ inline constexpr std::string_view NullCaution =
     "disconnect the test leads from the System and then press OK";
 inline constexpr std::string_view NullStopped = "Null Calibration was stopped by the user.";
 inline constexpr std::string_view NullComplete = "The Z Nulling Procedure is complete";
+// The status pane after a null search: the trim it applied (printf format).
+inline constexpr const char* NullResult = "Null trim factor: %.5f";
 inline constexpr std::string_view CalibrationOutOfRange =
     "The calibration result was outside the valid range. \nThe old calibration was retained. "
     "\nPlease check the measurement setup and try again.";

@@ -4,6 +4,7 @@
 #include "audio/AudioEngine.h"
 #include "data/CAppDoc.h"
 #include "platform/CommandTable.h"
+#include "platform/Printf.h"
 #include "platform/UiHost.h"
 #include "state/AppState.h"
 #include "state/CommandIds.h"
@@ -124,6 +125,7 @@ void NullCalibration::Step() {
     if (m_trial >= m_end) {
         End(2 * kWorkLength);
         m_context.ui.ShowMessage(text::NullComplete);
+        m_context.ui.SetStatusText(Printf(text::NullResult, st.calibration.nullTrimFactor.load()));
         st.scope.meterShowMv = false;
         m_context.ui.RequestRepaint(true);
     }

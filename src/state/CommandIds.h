@@ -61,6 +61,12 @@ inline constexpr int ScopeTriggerLeft = 32798;
 inline constexpr int ScopeTriggerRight = 32805;
 inline constexpr int ScopePanLeft = 33198;
 inline constexpr int ScopePanRight = 33199;
+// The meter column's meters, each shown or hidden (desktop program and scripts).
+inline constexpr int MeterInputOffset = 34020;
+inline constexpr int MeterLevelMv = 34021;
+inline constexpr int MeterLevelDb = 34022;
+inline constexpr int MeterCrestFactor = 34023;
+inline constexpr int MeterCrestFactorDb = 34024;
 
 // Set-up.
 inline constexpr int AudioDeviceSelection = 33429;

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "OscilloscopeBar.h"
 #include "PlotView.h"
 #include "SavePlotImageDialog.h"
 #include "app/CApp.h"
@@ -9,6 +10,7 @@
 #include "bars/NotesBar.h"
 #include "bars/ParametersBar.h"
 #include "display/pure/PlotPalette.h"
+#include "display/pure/ScopeScene.h"
 #include "display/pure/ScopeTexts.h"
 #include "display/qt/ScenePainter.h"
 #include "state/AppTexts.h"
@@ -119,6 +121,12 @@ void MainWindow::BuildDocks() {
         m_app, [this] { return m_view->Scene().notesSlot; }, this);
     dock(DialogBar::Notes, QStringLiteral("Notes"), m_notes, Qt::BottomDockWidgetArea, false);
     resizeDocks({m_docks[DialogBar::Notes]}, {80}, Qt::Vertical);
+
+    // Shown by the oscilloscope mode.
+    m_scopeBar = new OscilloscopeBar(m_app, this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_scopeBar);
+    m_scopeBar->hide();
+    m_docks[DialogBar::Oscilloscope] = m_scopeBar;
 }
 
 void MainWindow::UpdateIdle() {
@@ -167,12 +175,13 @@ void MainWindow::ApplyColorScheme() {
              {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::ToolTipText}) {
             palette.setColor(role, text);
         }
-        palette.setColor(QPalette::Disabled, QPalette::WindowText,
-                         text.darker(scheme == kDarkScheme ? 170 : 60));
-        palette.setColor(QPalette::Disabled, QPalette::ButtonText,
-                         text.darker(scheme == kDarkScheme ? 170 : 60));
-        palette.setColor(QPalette::Disabled, QPalette::Text,
-                         text.darker(scheme == kDarkScheme ? 170 : 60));
+        // A disabled command must look disabled in both looks: lightening the near-black text of
+        // the Medium look hardly changes it.
+        const QColor disabled = scheme == kDarkScheme ? text.darker(170) : QColor(128, 128, 128);
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+            palette.setColor(QPalette::Disabled, role, disabled);
+        }
         palette.setColor(QPalette::Highlight, ToQColor(colours.traces[0]));
         palette.setColor(QPalette::HighlightedText, Qt::white);
     }
@@ -377,7 +386,8 @@ void MainWindow::UpdateDisplayStatus() {
     const AppState& st = m_app.State();
     const AnalyzerMode mode = st.Mode();
     if (mode == AnalyzerMode::Oscilloscope) {
-        m_displayStatusPane->setText(QStringLiteral("Oscilloscope: Workbench"));
+        m_displayStatusPane->setText(
+            QString::fromStdString(ScopeDisplayStatusText(std::max(m_view->Scope().meterSlot, 0))));
         if (st.flags.inputRunning.load()) {
             m_messagePane->setText(QString::fromUtf8(scopetext::ScopeRunning));
         }
@@ -417,9 +427,12 @@ bool MainWindow::IsBarVisible(DialogBar bar) const {
     return found != m_barVisible.end() && found->second;
 }
 
-void MainWindow::RefreshBar(DialogBar /*bar*/) {
+void MainWindow::RefreshBar(DialogBar bar) {
     RefreshCommandStates();
     RefreshBars();
+    if (bar == DialogBar::Oscilloscope && m_scopeBar != nullptr) {
+        m_scopeBar->Refresh();
+    }
 }
 
 void MainWindow::RepaintView(bool erase) {

@@ -20,6 +20,7 @@ class CApp;
 class GeneratorBar;
 class ImpedanceBar;
 class NotesBar;
+class OscilloscopeBar;
 class ParametersBar;
 class PlotView;
 struct MenuItem;
@@ -52,6 +53,7 @@ public:
     void RefreshBars();
     // What the idle update does: command states, panes, bars and the look follow the state.
     void UpdateIdle();
+    OscilloscopeBar* ScopeBar() const { return m_scopeBar; }
     QString NotesText() const;
     const RecentFileList& RecentFiles() const { return m_recentFiles; }
 
@@ -94,6 +96,7 @@ private:
     ParametersBar* m_parameters = nullptr;
     NotesBar* m_notes = nullptr;
     std::map<DialogBar, QDockWidget*> m_docks;
+    OscilloscopeBar* m_scopeBar = nullptr;
     int m_appliedScheme = 0;
     QString m_lastImagePath;
     std::map<DialogBar, bool> m_barVisible;

@@ -24,9 +24,32 @@ PlotView::PlotView(CApp& app, QWidget* parent)
     connect(&m_liveTimer, &QTimer::timeout, this, [this] { update(); });
 }
 
-bool PlotView::ShowsImpedancePlot() const {
+PlotView::Plot PlotView::PlotOfMode() const {
     const AnalyzerMode mode = m_app.State().Mode();
-    return IsImpedanceView(mode) || mode == AnalyzerMode::LinearityTest;
+    if (IsImpedanceView(mode) || mode == AnalyzerMode::LinearityTest) {
+        return Plot::Impedance;
+    }
+    return mode == AnalyzerMode::Oscilloscope ? Plot::Scope : Plot::Background;
+}
+
+bool PlotView::ShowsImpedancePlot() const {
+    return PlotOfMode() == Plot::Impedance;
+}
+
+const PlotScene& PlotView::Scenes::Shown() const {
+    switch (shown) {
+    case Plot::Impedance:
+        return impedance.scene;
+    case Plot::Scope:
+        return scope.scene;
+    case Plot::Background:
+        break;
+    }
+    return background;
+}
+
+std::size_t PlotView::Scenes::OverlayFirst() const {
+    return shown == Plot::Impedance ? impedance.overlayFirst : Shown().primitives.size();
 }
 
 void PlotView::Refresh(bool erase) {
@@ -55,29 +78,49 @@ ImpedancePlotInput PlotView::Input(double width, double height) const {
     return input;
 }
 
-void PlotView::BuildScene(ImpedancePlotScene& scene, double width, double height) const {
-    if (ShowsImpedancePlot()) {
-        BuildImpedancePlotScene(Input(width, height), scene);
+void PlotView::BuildScene(Scenes& scenes, double width, double height, bool live) const {
+    scenes.shown = PlotOfMode();
+    if (scenes.shown != Plot::Impedance) {
+        scenes.impedance.notesSlot = -1;
+        scenes.impedance.topMemory = 0;
+    }
+    switch (scenes.shown) {
+    case Plot::Impedance:
+        BuildImpedancePlotScene(Input(width, height), scenes.impedance);
         return;
+    case Plot::Scope:
+        if (live) {
+            m_app.Scope().BuildLiveScene(scenes.scope, width, height);
+        } else {
+            BuildScopeScene(m_app.Scope().SceneInput(PlotSurface::Screen, width, height),
+                            scenes.scope);
+        }
+        return;
+    case Plot::Background:
+        break;
     }
     // The other modes' plots come with their own scenes; until then the plot area stays empty.
-    scene.scene.Clear();
-    scene.scene.width = width;
-    scene.scene.height = height;
-    scene.scene.primitives.emplace_back(RectPrimitive{
+    PlotScene& scene = scenes.background;
+    scene.Clear();
+    scene.width = width;
+    scene.height = height;
+    scene.primitives.emplace_back(RectPrimitive{
         {0, 0, width, height}, ColourScheme(m_app.State().display.colorScheme).background, {}});
-    scene.overlayFirst = scene.scene.primitives.size();
-    scene.notesSlot = -1;
-    scene.topMemory = 0;
 }
 
 void PlotView::Rebuild() {
     if (m_zoom && m_zoomBounds != SetLimits()) {
         m_zoom.reset(); // the limits were set anew
     }
-    BuildScene(m_scene, width(), height());
+    const PlotScene& scope = m_scenes.scope.scene;
+    const bool held = PlotOfMode() == Plot::Scope && m_scenes.shown == Plot::Scope &&
+                      m_app.Scope().Settling() && scope.width == width() &&
+                      scope.height == height();
+    if (!held) {
+        BuildScene(m_scenes, width(), height(), true);
+    }
     if (ShowsImpedancePlot()) {
-        m_previousDivisions = m_scene.layout.divisions;
+        m_previousDivisions = m_scenes.impedance.layout.divisions;
     }
     m_sceneStale = false;
     m_baseStale = true;
@@ -90,7 +133,7 @@ void PlotView::PaintBase() {
         m_base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     }
     m_base.setDevicePixelRatio(ratio); // every scene starts with its background
-    PaintSceneOnImage(m_base, m_scene.scene, 0, m_scene.overlayFirst);
+    PaintSceneOnImage(m_base, m_scenes.Shown(), 0, m_scenes.OverlayFirst());
     m_baseStale = false;
 }
 
@@ -103,7 +146,7 @@ void PlotView::paintEvent(QPaintEvent* /*event*/) {
     }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), m_base);
-    ScenePainter().Paint(painter, m_scene.scene, m_scene.overlayFirst);
+    ScenePainter().Paint(painter, m_scenes.Shown(), m_scenes.OverlayFirst());
 }
 
 void PlotView::resizeEvent(QResizeEvent* event) {
@@ -154,15 +197,16 @@ void PlotView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void PlotView::wheelEvent(QWheelEvent* event) {
-    if (!ShowsImpedancePlot() || m_scene.layout.fHigh <= m_scene.layout.fLow) {
+    const ImpedancePlotLayout& layout = m_scenes.impedance.layout;
+    if (!ShowsImpedancePlot() || layout.fHigh <= layout.fLow) {
         return;
     }
     const double notches = event->angleDelta().y() / 120.0;
     if (notches == 0) {
         return;
     }
-    const FrequencyLimits shown{m_scene.layout.fLow, m_scene.layout.fHigh};
-    const double pointer = m_scene.layout.frequency.Frequency(event->position().x());
+    const FrequencyLimits shown{layout.fLow, layout.fHigh};
+    const double pointer = layout.frequency.Frequency(event->position().x());
     const FrequencyLimits bounds = SetLimits();
     if (!(bounds.low > 0 && bounds.low < bounds.high)) {
         return; // the plot shows its fallback limits: nothing to zoom within
@@ -175,9 +219,9 @@ void PlotView::wheelEvent(QWheelEvent* event) {
 }
 
 std::optional<std::string> PlotView::SaveImage(const std::filesystem::path& path, QSize size) {
-    ImpedancePlotScene scene;
-    BuildScene(scene, size.width(), size.height());
-    return SavePlotImage(scene.scene, path);
+    Scenes scenes;
+    BuildScene(scenes, size.width(), size.height(), false);
+    return SavePlotImage(scenes.Shown(), path);
 }
 
 } // namespace kivo

@@ -2,6 +2,7 @@
 
 #include "display/pure/FrequencyZoom.h"
 #include "display/pure/ImpedancePlotScene.h"
+#include "display/pure/ScopeScene.h"
 
 #include <QImage>
 #include <QTimer>
@@ -29,8 +30,11 @@ public:
     // with every block while the input runs, at most every kLiveInterval.
     void Refresh(bool erase);
 
-    // The plot as last painted: what the status pane and the notes box name.
-    const ImpedancePlotScene& Scene() const { return m_scene; }
+    // The impedance plot as last painted: what the status pane and the notes box name (no record
+    // in the other modes).
+    const ImpedancePlotScene& Scene() const { return m_scenes.impedance; }
+    // The oscilloscope as last painted in its mode.
+    const ScopeScene& Scope() const { return m_scenes.scope; }
     std::optional<FrequencyLimits> Zoom() const { return m_zoom; }
     // Whether the view shows the impedance plot in the current mode.
     bool ShowsImpedancePlot() const;
@@ -49,15 +53,30 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Which plot the current mode shows.
+    enum class Plot { Impedance, Scope, Background };
+    // The plots' scenes: each mode builds into its own, and the view paints the one shown.
+    struct Scenes {
+        Plot shown = Plot::Background;
+        ImpedancePlotScene impedance;
+        ScopeScene scope;
+        PlotScene background;
+        const PlotScene& Shown() const;
+        std::size_t OverlayFirst() const; // primitives from here on are painted over the image
+    };
+
+    Plot PlotOfMode() const;
     ImpedancePlotInput Input(double width, double height) const;
     FrequencyLimits SetLimits() const;
-    void BuildScene(ImpedancePlotScene& scene, double width, double height) const;
+    // live: the view's own repaint, which also moves on what the plot keeps between repaints
+    // (the scope's DC estimate and trace start); an image saved builds without it.
+    void BuildScene(Scenes& scenes, double width, double height, bool live) const;
     void Rebuild();
     void PaintBase();
     void Click(QPointF position, bool ctrlHeld);
 
     CApp& m_app;
-    ImpedancePlotScene m_scene;
+    Scenes m_scenes;
     QImage m_base;            // the scene's primitives before its overlay
     bool m_sceneStale = true; // the state or the document changed
     bool m_baseStale = true;  // the image no longer shows the scene

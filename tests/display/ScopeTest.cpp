@@ -17,6 +17,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kivo {
@@ -234,7 +235,12 @@ TEST(ScopeTriggerTest, FindsTheFirstRisingPassThroughTheWindow) {
         {"lowest level", 0.1, true, -100, Ramp, 2 * 761},
         {"falling edge", 0.1, true, 0, falling, 0},
         {"falls, then rises", 0.1, true, 0, vee, 2 * 1256},
-        {"jumps over the window", 0.1, true, 0, square, 0},
+        // A step over the whole window triggers where it is taken; the four-sample means of
+        // frames k .. k + 6 go from 0 at frame 997 to 0.25 at 998.
+        {"steps over the window", 0.1, true, 0, square, 2 * 999},
+        {"steps up to below the window", 0.1, true, 0,
+         [](double k) { return k < 1000 ? -0.5 : 0.005; }, 0},
+        {"four-sample means step over it", 2, true, 0, square, 2 * 997},
         {"beyond the search span", 0.1, true, 0, late, 0},
     };
     for (const Case& c : cases) {
@@ -430,7 +436,7 @@ protected:
     PointF Mapped(const ScopeScene& built, long j, double value, double centre) const {
         const RectF& plot = built.plot;
         const double k =
-            (plot.bottom - plot.top) * 0.002581 * kCalibration / m_input.voltsPerDivision;
+            (plot.bottom - plot.top) / 8 * kCalibration / 1000 / m_input.voltsPerDivision;
         return {plot.left + static_cast<double>(j - built.traceStart) * (plot.right - plot.left) /
                                 static_cast<double>(built.samplesPerScreen),
                 centre - value * k};
@@ -570,7 +576,7 @@ TEST_F(ScopeSceneTest, ChannelSelectionsPlaceAndCombineTheTraces) {
     m_input.nullTrimFactor = 1.5;
     const RectF plot = BuildScopeScene(m_input).plot;
     const double height = plot.bottom - plot.top;
-    const double k = height * 0.002581 * kCalibration / 0.5;
+    const double k = height / 8 * kCalibration / 1000 / 0.5;
     struct Case {
         int channel;
         double leftY, rightY; // NAN when that pen draws nothing
@@ -598,6 +604,30 @@ TEST_F(ScopeSceneTest, ChannelSelectionsPlaceAndCombineTheTraces) {
                 ASSERT_NEAR(p.y, y, 1e-9) << c.channel;
             }
         }
+    }
+}
+
+// A division spans the volts the bar names, at the jig's input as the meters measure them: a
+// steady 1.5 V (1.5 / 1.0902377 capture units) stands 1.5 divisions above the centre at 1 V per
+// division and 3 at 0.5, whatever the plot's height.
+TEST_F(ScopeSceneTest, ADivisionSpansItsVoltsPerDivision) {
+    const double units = 1.5 / (kCalibration / 1000);
+    UseRing(Ring(
+        8192, [&](double) { return units; }, Zero));
+    m_input.autoTrigger = true;
+    m_input.scopeChannel = 1;
+    for (const auto& [volts, height, divisions] :
+         {std::tuple{1.0, 1080.0, 1.5}, std::tuple{0.5, 1080.0, 3.0},
+          std::tuple{1.0, 600.0, 1.5}}) {
+        m_input.voltsPerDivision = volts;
+        m_input.clientHeight = height;
+        const ScopeScene built = BuildScopeScene(m_input);
+        const double division = (built.plot.bottom - built.plot.top) / 8;
+        const double centre = (built.plot.top + built.plot.bottom) / 2;
+        const std::vector<PointF> points = PolylinePoints(built.scene, m_palette.Trace(1));
+        ASSERT_FALSE(points.empty());
+        EXPECT_NEAR((centre - points.front().y) / division, divisions, 1e-9)
+            << volts << " " << height;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/PortAudioHost.h"
 #include "display/pure/RealFft.h"
+#include "display/pure/ScopeScene.h"
 #include "platform/PosixEventLoop.h"
 #include "platform/ScriptedUiHost.h"
 #include "platform/VirtualEventLoop.h"
@@ -119,6 +120,49 @@ TEST(JackEndToEndTest, AFullDuplexSweepThroughTheVirtualJigCapturesTheResistor) 
     // Within these bounds the analysis window holds the whole sweep.
     EXPECT_GE(roundTrip, 24062);
     EXPECT_LE(roundTrip, 28750);
+}
+
+// The live scope through PortAudio's input-only and output streams: the generator's 1 kHz sine
+// at 0 dBu on channel B, every drained block triggered, the meters at the generator's level,
+// and no block lost while the UI thread draws.
+TEST(JackEndToEndTest, TheLiveScopeTriggersAndMetersTheGeneratorThroughTheVirtualJig) {
+    if (!JigHolds("resistor-8r2")) {
+        GTEST_SKIP() << "needs the JACK server and kivo-virtual-jig with resistor-8r2.json";
+    }
+    JackBench bench;
+    CApp& app = *bench.app;
+    AppState& st = app.State();
+    ASSERT_TRUE(st.hardware.hardwareReady);
+    app.Commands().Invoke(cmd::ModeOscilloscope);
+    app.Commands().Invoke(cmd::ScopeRight);
+    app.Commands().Invoke(cmd::WaveSine);
+    st.generator.generatorFrequency = 1000.0;
+    st.generator.generatorLevelDbu = 0.0;
+    ASSERT_TRUE(app.Commands().Invoke(cmd::GeneratorToggle));
+    ASSERT_TRUE(st.flags.inputRunning.load()) << app.Engine().LastErrorText();
+    const InputCapture& capture = app.Engine().Capture();
+    const std::size_t block = 2 * static_cast<std::size_t>(st.stream.framesPerBuffer);
+    // The round trip is about three blocks; a reading needs eight more.
+    ASSERT_TRUE(bench.loop.RunUntil([&] { return capture.RingSamplesWritten() >= 4 * block; },
+                                    milliseconds(5000)));
+    ScopeScene scene;
+    for (int n = 0; n < 20; ++n) {
+        const std::size_t before = capture.RingSamplesWritten();
+        ASSERT_TRUE(bench.loop.RunUntil([&] { return capture.RingSamplesWritten() > before; },
+                                        milliseconds(3000)));
+        app.Scope().BuildLiveScene(scene, 1920, 1080);
+        EXPECT_NE(scene.trigger, 0u) << n;
+    }
+    const ScopeMeterRecord& record = app.Document().MeterRecord(0);
+    ASSERT_TRUE(record.visible);
+    const double rmsMv = AppState::dbuReference * 1000 / std::sqrt(2.0);
+    std::cout << "scope meters through JACK: " << record.rmsMv << " mV rms, " << record.peakMv
+              << " mV peak\n";
+    EXPECT_NEAR(20 * std::log10(record.rmsMv / rmsMv), 0.0, 0.1);
+    EXPECT_NEAR(20 * std::log10(record.peakMv / (rmsMv * std::sqrt(2.0))), 0.0, 0.1);
+    EXPECT_EQ(capture.DroppedBlocks(), 0u);
+    app.Commands().Invoke(cmd::GeneratorToggle);
+    EXPECT_FALSE(app.Engine().IsInputStreamActive());
 }
 
 TEST(JackEndToEndTest, ADriverMeasuresAsOnTheSimulatedJig) {

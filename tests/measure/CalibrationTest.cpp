@@ -4,6 +4,7 @@
 #include "audio/SimulatedAudioHost.h"
 #include "measure/MeasureTexts.h"
 #include "measure/MeterReadings.h"
+#include "platform/Printf.h"
 #include "sim/PassiveComponents.h"
 #include "sim/Preset.h"
 #include "support/HeadlessApp.h"
@@ -51,6 +52,7 @@ TEST_F(CalibrationTest, TheNullSearchFindsTheChannelMismatch) {
     ASSERT_EQ(h.ui.Messages().size(), 2u);
     EXPECT_EQ(h.ui.Messages()[0].text, text::NullCaution);
     EXPECT_EQ(h.ui.Messages()[1].text, text::NullComplete);
+    EXPECT_EQ(h.ui.StatusText(), Printf(text::NullResult, trim));
     // Everything the search changed is back, and the instrument is quiet.
     EXPECT_EQ(St().Mode(), AnalyzerMode::ImpedanceAnalyzer);
     EXPECT_EQ(St().scope.scopeChannel.load(), 3);

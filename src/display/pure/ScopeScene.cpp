@@ -113,8 +113,7 @@ void SceneWriter::LayOut() {
 bool SceneWriter::SettingsDrawable() const {
     const auto positive = [](double value) { return std::isfinite(value) && value > 0.0; };
     return positive(m_input.timePerDivision) && positive(m_input.voltsPerDivision) &&
-           positive(m_input.sampleRate) && std::isfinite(m_input.inputCalibrationFactor) &&
-           std::isfinite(m_input.scopeScaleConstant);
+           positive(m_input.sampleRate) && std::isfinite(m_input.inputCalibrationFactor);
 }
 
 void SceneWriter::Grid() {
@@ -222,8 +221,8 @@ void SceneWriter::Trace(double centre, const Pen& pen, long rightOffset, Value v
     const ScopeSceneInput& in = m_input;
     const RectF& plot = m_out.plot;
     const double width = plot.right - plot.left;
-    const double scale = (plot.bottom - plot.top) * in.scopeScaleConstant *
-                         in.inputCalibrationFactor / in.voltsPerDivision;
+    const double scale =
+        ScopePixelsPerUnit(plot.bottom - plot.top, in.inputCalibrationFactor, in.voltsPerDivision);
     auto limit = static_cast<long>(in.ringLength);
     // Slow time bases show a pass as it builds up: the trace ends at the newest sample.
     if (in.timePerDivision > 2.0) {
@@ -340,6 +339,13 @@ void SceneWriter::AddSegments(std::size_t first, const Pen& pen) {
 }
 
 } // namespace
+
+double ScopePixelsPerUnit(double plotHeight, double inputCalibrationFactor,
+                          double voltsPerDivision) {
+    // The calibration factor gives millivolts.
+    return plotHeight / kScopeVoltDivisionCount * (inputCalibrationFactor / 1000.0) /
+           voltsPerDivision;
+}
 
 void BuildScopeScene(const ScopeSceneInput& input, ScopeScene& out) {
     out.scene.Clear();

@@ -38,7 +38,7 @@ inline constexpr double kScopePrintHeightPortrait = 500.0;
 //
 // Trace: starting at ScopeTraceStart of the pan offset and the trigger (the trigger search is
 // skipped while a recorded sweep is shown, whose trigger is 2), frame m at x = left + 2m width / S
-// and y = centre - (sample - DC) k, k = height x scopeScaleConstant x inputCalibrationFactor / V.
+// and y = centre - (sample - DC) k, k = ScopePixelsPerUnit.
 // Left takes trace pen 1 and right pen 2, centred in the plot, or left in the upper and right in
 // the lower half; L-R draws gA left - DC_L - (right - DC_R) and L+R (left - DC_L) +
 // (right - DC_R) in pen 1, the right sample taken interChannelSampleOffset frames later. No
@@ -48,6 +48,13 @@ inline constexpr double kScopePrintHeightPortrait = 500.0;
 // Reuses out's storage; O(trigger search + samples on screen). UI thread, or any thread that
 // owns out while the ring stays unchanged.
 void BuildScopeScene(const ScopeSceneInput& input, ScopeScene& out);
+
+// The trace's vertical scale, pixels per capture unit: a division (an eighth of the plot height)
+// spans voltsPerDivision volts at the jig, as the meters measure them with the input calibration
+// factor (mV per capture unit). The jig's scope scale constant (0.002581) is not used: with it a
+// trace would stand about 20 times taller than the grid says.
+double ScopePixelsPerUnit(double plotHeight, double inputCalibrationFactor,
+                          double voltsPerDivision);
 ScopeScene BuildScopeScene(const ScopeSceneInput& input);
 
 // The display status pane in the oscilloscope mode: "Oscilloscope: Memory %d" for a memory,

@@ -27,16 +27,19 @@ ScopeSceneInput ScopeSceneInputFromState(const AppState& state, PlotSurface surf
     input.lineMode = scope.scopeLineMode != 0;
     input.removeDc = scope.scopeRemoveDc;
     input.interChannelSampleOffset = scope.interChannelSampleOffset;
+    input.triggerLevel = scope.triggerLevel;
+    input.autoTrigger = scope.autoTrigger;
+    input.panOffset = scope.panOffset;
     input.sampleRate = state.stream.inputRate;
     input.nullTrimFactor = state.calibration.nullTrimFactor.load(std::memory_order_relaxed);
     input.inputCalibrationFactor = state.calibration.inputCalibrationFactor;
-    input.scopeScaleConstant = state.calibration.scopeScaleConstant;
     input.meters.inputOffset = scope.meterShowDcLevel;
     input.meters.level = scope.meterShowMv;
     input.meters.levelDb = scope.meterShowDb;
     input.meters.crestFactor = scope.meterShowCrestMv;
     input.meters.crestFactorDb = scope.meterShowCrestDb;
     input.meterDcOffset = state.carryOver.dcLevel;
+    input.splMode = scope.splMode;
     input.displayDigits = display.displayDigits;
     return input;
 }

@@ -46,7 +46,6 @@ struct ScopeSceneInput {
     double sampleRate = 44100.0;               // Hz, of the input
     double nullTrimFactor = 1.0;               // gain of the left channel in L-R
     double inputCalibrationFactor = 1090.2377; // mV per capture unit
-    double scopeScaleConstant = 0.002581;
 
     // The scope ring: interleaved left and right samples in raw capture units.
     const double* ring = nullptr;
@@ -64,8 +63,9 @@ struct ScopeSceneInput {
     int displayDigits = 4;
 };
 
-// The input with the display, scope, stream and calibration settings taken from the state; the
-// trigger controls, pan offset, ring, DC estimate and meter records are left for the caller.
+// The input with the display, scope (with the scope bar's trigger controls and the pan offset),
+// stream and calibration settings taken from the state; whether a recorded sweep is shown, the
+// ring, the DC estimate and the meter records are left for the caller.
 ScopeSceneInput ScopeSceneInputFromState(const AppState& state, PlotSurface surface,
                                          double clientWidth, double clientHeight);
 

@@ -43,14 +43,20 @@ std::size_t FindScopeTrigger(const double* ring, std::size_t ringLength,
     }
     const ScopeTriggerWindow window = ScopeTriggerWindowOf(search.voltsPerDivision, search.level);
     const std::size_t end = std::min(static_cast<std::size_t>(search.span), ringLength - reach);
-    for (std::size_t i = search.leftChannel ? 2 : 3; i < end; i += 2) {
-        const double c = StridedMean(ring + i, f, currentCount);
-        if (c < window.low || c > window.high) {
-            continue;
-        }
-        if (StridedMean(ring + i + nextFrom * f, f, nextCount) > c) {
+    const std::size_t first = search.leftChannel ? 2 : 3;
+    double c = StridedMean(ring + first, f, currentCount);
+    for (std::size_t i = first; i < end; i += 2) {
+        // The current value of the channel's next position: a steep edge steps from below the
+        // narrow window to above it between two positions, so that no value lands in it. It
+        // passes the level all the same, and a scope that missed it would lose fast or large
+        // signals.
+        const double following = StridedMean(ring + i + 2, f, currentCount);
+        const bool inWindow = c >= window.low && c <= window.high;
+        const bool stepsOver = c < window.low && following > window.high;
+        if ((inWindow || stepsOver) && StridedMean(ring + i + nextFrom * f, f, nextCount) > c) {
             return i;
         }
+        c = following;
     }
     return 0;
 }

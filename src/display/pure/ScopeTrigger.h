@@ -23,11 +23,12 @@ struct ScopeTriggerWindow {
 ScopeTriggerWindow ScopeTriggerWindowOf(double voltsPerDivision, int level);
 
 // The trigger index s: the first ring position i of the trigger channel (2, 4, 6, ... left;
-// 3, 5, 7, ... right) below the span where the next value d exceeds the current value c and c
-// lies in the window. With f = ScopeTriggerSpacing: below 0.2 ms per division c = x[i] and
-// d = x[i + f]; up to 2 ms c is the mean of x[i + k f], k = 0 .. 3, and d of k = 3 .. 6; above,
-// c takes k = 0 .. 4 and d k = 3 .. 7. Returns 0 when no position qualifies. Reads only
-// ring[0 .. ringLength). O(span).
+// 3, 5, 7, ... right) below the span where the next value d exceeds the current value c and
+// either c lies in the window or c lies below it and the channel's next position (i + 2) has its
+// current value above it (an edge too steep for any value to land in the window). With f =
+// ScopeTriggerSpacing: below 0.2 ms per division c = x[i] and d = x[i + f]; up to 2 ms c is the
+// mean of x[i + k f], k = 0 .. 3, and d of k = 3 .. 6; above, c takes k = 0 .. 4 and d k = 3 .. 7.
+// Returns 0 when no position qualifies. Reads only ring[0 .. ringLength). O(span).
 std::size_t FindScopeTrigger(const double* ring, std::size_t ringLength,
                              const ScopeTriggerSearch& search);
 

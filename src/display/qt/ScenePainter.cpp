@@ -113,8 +113,13 @@ void ScenePainter::Rect(QPainter& painter, const RectPrimitive& rect) {
     if (rect.outline) {
         const double offset = UsePen(painter, *rect.outline, rect.outline->width);
         painter.setBrush(Qt::NoBrush);
+        // Frames and boxes lie on the pixel grid as grid lines do: antialiasing would only blur
+        // them, and it strokes the outline as a path, which costs a live scope a good part of its
+        // repaint.
+        painter.setRenderHint(QPainter::Antialiasing, m_device == SceneDevice::Page);
         painter.drawRect(
             QRectF(r.left + offset, r.top + offset, r.right - r.left, r.bottom - r.top));
+        painter.setRenderHint(QPainter::Antialiasing, true);
     }
 }
 
