@@ -9,6 +9,7 @@
 #include "InstrumentControl.h"
 #include "ModeCommands.h"
 #include "ProjectDocument.h"
+#include "SymmetryDataExport.h"
 #include "TestLeadsStore.h"
 #include "audio/AudioHost.h"
 #include "data/CAppDoc.h"
@@ -18,9 +19,11 @@
 #include "measure/FreeAirParameters.h"
 #include "measure/ImpedanceCalibration.h"
 #include "measure/ImpedanceSweep.h"
+#include "measure/LinearityTest.h"
 #include "measure/MeasurementContext.h"
 #include "measure/NullCalibration.h"
 #include "measure/RubAndBuzz.h"
+#include "measure/SymmetryTest.h"
 #include "measure/TestLeadsCalibration.h"
 #include "measure/VasMeasurement.h"
 #include "platform/CommandTable.h"
@@ -109,6 +112,9 @@ public:
     ProjectDocument& Project() { return m_project; }
     DriverFiles& Drivers() { return m_drivers; }
     TestLeadsStore& TestLeadsFile() { return m_testLeadsFile; }
+    SymmetryTest& Symmetry() { return m_symmetry; }
+    LinearityTest& Linearity() { return m_linearity; }
+    SymmetryDataExport& SymmetryExport() { return m_symmetryExport; }
 
     // Whether a procedure or a pending measurement still owns the instrument.
     bool IsBusy() const;
@@ -126,7 +132,11 @@ private:
     void EnterImpedanceAnalyzerMode() override;
     void ClearAnalysisBuffers() override;
     void StartSweepAcquisition() override;
+    void StartPreparedSweepAcquisition() override;
     void KillSweepWatchdog() override;
+    bool RequireHardware() override;
+    // Whether a measurement other than the large-signal tests holds the instrument.
+    bool OtherMeasurementPending() const;
 
     UiHost& m_ui;
     EventLoop& m_loop;
@@ -158,6 +168,9 @@ private:
     DriverFiles m_drivers;
     TestLeadsStore m_testLeadsFile;
     TestLeadsCalibration m_leadsCalibration;
+    SymmetryTest m_symmetry;
+    LinearityTest m_linearity;
+    SymmetryDataExport m_symmetryExport;
     std::optional<std::string> m_settingsError;
 };
 

@@ -24,7 +24,7 @@ void FreeAirParameters::Register(CommandTable& commands) {
 
 void FreeAirParameters::Measure() {
     AppState& st = m_context.state;
-    if (st.flags.procedureBusy.load() || st.largeSignal.symmetryInProgress) {
+    if (st.flags.procedureBusy.load() || st.largeSignal.LargeSignalTestOpen()) {
         return;
     }
     const WaitCursor wait(m_context.ui);
