@@ -76,6 +76,7 @@ public:
     bool Working() const { return m_run.inProgress && !m_run.stalled; }
     const SymmetryRunState& Run() const { return m_run; }
     CLASymTestDlg1& ProgressDialog() { return m_dialog; }
+    const CLASymTestDlg1& ProgressDialog() const { return m_dialog; }
     // The last finished (or reloaded) series and its analysis; empty before any.
     const symmetry::SymmetrySeries& Series() const { return m_series; }
     const symmetry::SymmetryAnalysis& Analysis() const { return m_analysis; }

@@ -12,7 +12,7 @@ constexpr double kRhoCSquared = 1.18 * 345.0 * 345.0;
 constexpr double kNominalMassKg = 0.01;
 
 bool Moved(double before, double after) {
-    return std::fabs(after - before) > 1e-5 * std::max(std::fabs(before), 1e-12);
+    return std::fabs(after - before) > 1e-4 * std::max(std::fabs(before), 1e-12);
 }
 
 } // namespace
