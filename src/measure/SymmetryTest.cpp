@@ -251,20 +251,15 @@ void SymmetryTest::StartSweep() {
     m_context.instrument.StartPreparedSweepAcquisition();
 }
 
-void SymmetryTest::AfterSweep() {
+void SymmetryTest::EvaluateSweep(symmetry::SweepConditions& sweep) {
     AppState& st = m_context.state;
-    CAppDoc& doc = m_context.document;
-    CDocZ& workbench = doc.Workbench();
-    const int k = m_run.sweepNumber;
     m_sweep.Finish();
     m_freeAir.Compute();
-
-    symmetry::SweepConditions& sweep = m_run.sweep;
-    DriverParameters& p = workbench.Parameters();
+    DriverParameters& p = m_context.document.Workbench().Parameters();
     if (p.Fs != 0.0) {
         symmetry::SweepParameterInput input;
         input.parameters = p;
-        input.sweepNumber = k;
+        input.sweepNumber = sweep.sweepNumber;
         input.vout = sweep.vout;
         input.senseResistance = st.measurement.currentSenseResistance;
         input.leadResistance = st.calibration.testLeadResistance;
@@ -279,6 +274,16 @@ void SymmetryTest::AfterSweep() {
     sweep.vvc = symmetry::DividerVoiceCoilVoltage(p.Re, st.measurement.currentSenseResistance,
                                                   st.calibration.testLeadResistance, sweep.vout);
     sweep.ivc = p.Re > 0 ? sweep.vvc / p.Re : 0.0;
+}
+
+void SymmetryTest::AfterSweep() {
+    AppState& st = m_context.state;
+    CAppDoc& doc = m_context.document;
+    CDocZ& workbench = doc.Workbench();
+    const int k = m_run.sweepNumber;
+    symmetry::SweepConditions& sweep = m_run.sweep;
+    EvaluateSweep(sweep);
+    const DriverParameters& p = workbench.Parameters();
 
     const int memory = m_run.plan.MemoryOfSweep(k);
     if (memory <= CAppDoc::kMemoryCount) {
