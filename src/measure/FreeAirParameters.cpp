@@ -87,7 +87,7 @@ double FreeAirParameters::MeasureRe(bool calibrationResistorRule) {
     return re;
 }
 
-void FreeAirParameters::Compute() {
+void FreeAirParameters::Compute(bool withFit) {
     AppState& st = m_context.state;
     CDocZ& workbench = m_context.document.Workbench();
     DriverParameters& p = workbench.Parameters();
@@ -117,7 +117,11 @@ void FreeAirParameters::Compute() {
     p.Ki = classic.ki;
     p.Xi = classic.xi;
 
-    FitModel(workbench);
+    if (withFit || st.measurement.useFittedParameters) {
+        FitModel(workbench);
+    } else {
+        workbench.content.fit = ModelFitResult{};
+    }
     st.pending.freeAir = false;
 }
 

@@ -254,7 +254,8 @@ void SymmetryTest::StartSweep() {
 void SymmetryTest::EvaluateSweep(symmetry::SweepConditions& sweep) {
     AppState& st = m_context.state;
     m_sweep.Finish();
-    m_freeAir.Compute();
+    // The sweeps keep their parameters only; the model fit is made where it replaces them.
+    m_freeAir.Compute(false);
     DriverParameters& p = m_context.document.Workbench().Parameters();
     if (p.Fs != 0.0) {
         symmetry::SweepParameterInput input;
