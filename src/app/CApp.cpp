@@ -57,7 +57,10 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
                       m_properties.File().parent_path() / TestLeadsStore::kFileName)
     , m_leadsCalibration(Context(), m_sweep, [this] { return m_testLeadsFile.Save(); })
     , m_dialogs(*this)
-    , m_generatorControls(m_state, m_instrument, m_ui) {
+    , m_generatorControls(m_state, m_instrument, m_ui)
+    , m_symmetry(Context(), loop, m_sweep, m_freeAir)
+    , m_linearity(Context(), m_sweep, m_freeAir)
+    , m_symmetryExport(m_state, m_document, m_ui, m_project) {
     m_settingsError = m_properties.LoadAtStartup();
     RegisterCommands();
     m_instrument.SetCompletionChain([this] { RunCompletionChain(); });
@@ -67,6 +70,8 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
     m_instrument.SetFailureHandler([this](std::string_view why) {
         m_zCalibration.Abandon();
         m_leadsCalibration.Abandon();
+        m_symmetry.OnSweepFailed();
+        m_linearity.OnSweepFailed();
         m_document.workbenchFailure = why;
     });
     m_freeAir.SetEvaluations([this](double ohms) { m_zCalibration.Complete(ohms); },
@@ -76,11 +81,18 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
         for (int slot = CAppDoc::kWorkbench; slot <= CAppDoc::kMemoryCount; ++slot) {
             m_freeAir.FitModel(m_document.Record(slot), false);
         }
+        m_symmetry.Reanalyse();
     });
+    m_symmetry.SetBusyQuery([this] { return OtherMeasurementPending(); });
+    m_linearity.SetBusyQuery([this] { return OtherMeasurementPending(); });
     m_loop.SetWakeHandler([this] { m_instrument.OnWake(); });
     m_loop.SetTimerHandler([this](int id) {
-        m_instrument.OnTimer(id);
-        m_scope.OnTimer(id);
+        if (id == SymmetryTest::kCoolDownTimer) {
+            m_symmetry.OnCoolDownTick();
+        } else {
+            m_instrument.OnTimer(id);
+            m_scope.OnTimer(id);
+        }
     });
 }
 
@@ -110,6 +122,9 @@ void CApp::RegisterCommands() {
     m_exchange.Register(m_commands);
     m_project.Register(m_commands);
     m_drivers.Register(m_commands);
+    m_symmetry.Register(m_commands);
+    m_linearity.Register(m_commands);
+    m_symmetryExport.Register(m_commands);
     m_commands.Register(cmd::RestoreDefaults, [this] { RestoreDefaultSettings(); });
     m_dialogs.Register(m_commands);
 }
@@ -164,10 +179,15 @@ std::optional<std::string> CApp::ExitInstance(bool saveSettings) {
 }
 
 bool CApp::IsBusy() const {
+    // A Symmetry test owns the instrument between its sweeps too, while it cools the driver.
+    return m_state.flags.procedureBusy.load() || OtherMeasurementPending() || m_symmetry.Working();
+}
+
+bool CApp::OtherMeasurementPending() const {
     const PendingMeasurements& p = m_state.pending;
-    return m_state.flags.procedureBusy.load() || m_state.flags.nullCalibrationRunning ||
-           p.freeAir || p.vas || p.testLeadsCalibration || p.impedanceCalibrationInProgress ||
-           p.resistor || p.inductor || p.capacitor || p.rubAndBuzzReference || p.rubAndBuzzUnit;
+    return m_state.flags.nullCalibrationRunning || p.freeAir || p.vas || p.testLeadsCalibration ||
+           p.impedanceCalibrationInProgress || p.resistor || p.inductor || p.capacitor ||
+           p.rubAndBuzzReference || p.rubAndBuzzUnit;
 }
 
 void CApp::NewDocument() {
@@ -176,6 +196,15 @@ void CApp::NewDocument() {
 
 void CApp::RunCompletionChain() {
     const PendingMeasurements& p = m_state.pending;
+    const AnalyzerMode mode = m_state.Mode();
+    if (mode == AnalyzerMode::SymmetryTest && m_symmetry.InProgress()) {
+        m_symmetry.AfterSweep();
+        return;
+    }
+    if (mode == AnalyzerMode::LinearityTest && m_linearity.DialogOpen() && m_linearity.Running()) {
+        m_linearity.AfterSweep();
+        return;
+    }
     if (m_state.flags.procedureBusy.load()) {
         m_sweep.Finish();
     }
@@ -214,6 +243,14 @@ void CApp::ClearAnalysisBuffers() {
 
 void CApp::StartSweepAcquisition() {
     m_instrument.StartSweepAcquisition();
+}
+
+void CApp::StartPreparedSweepAcquisition() {
+    m_instrument.StartPreparedSweepAcquisition();
+}
+
+bool CApp::RequireHardware() {
+    return m_instrument.RequireHardware();
 }
 
 void CApp::KillSweepWatchdog() {

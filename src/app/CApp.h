@@ -10,6 +10,7 @@
 #include "ModeCommands.h"
 #include "ProjectDocument.h"
 #include "ScopeControl.h"
+#include "SymmetryDataExport.h"
 #include "TestLeadsStore.h"
 #include "audio/AudioHost.h"
 #include "bars/GeneratorControls.h"
@@ -21,9 +22,11 @@
 #include "measure/FreeAirParameters.h"
 #include "measure/ImpedanceCalibration.h"
 #include "measure/ImpedanceSweep.h"
+#include "measure/LinearityTest.h"
 #include "measure/MeasurementContext.h"
 #include "measure/NullCalibration.h"
 #include "measure/RubAndBuzz.h"
+#include "measure/SymmetryTest.h"
 #include "measure/TestLeadsCalibration.h"
 #include "measure/VasMeasurement.h"
 #include "platform/CommandTable.h"
@@ -115,6 +118,9 @@ public:
     TestLeadsStore& TestLeadsFile() { return m_testLeadsFile; }
     AppDialogs& Dialogs() { return m_dialogs; }
     GeneratorControls& Generator() { return m_generatorControls; }
+    SymmetryTest& Symmetry() { return m_symmetry; }
+    LinearityTest& Linearity() { return m_linearity; }
+    SymmetryDataExport& SymmetryExport() { return m_symmetryExport; }
 
     // Whether a procedure or a pending measurement still owns the instrument.
     bool IsBusy() const;
@@ -132,7 +138,11 @@ private:
     void EnterImpedanceAnalyzerMode() override;
     void ClearAnalysisBuffers() override;
     void StartSweepAcquisition() override;
+    void StartPreparedSweepAcquisition() override;
     void KillSweepWatchdog() override;
+    bool RequireHardware() override;
+    // Whether a measurement other than the large-signal tests holds the instrument.
+    bool OtherMeasurementPending() const;
 
     UiHost& m_ui;
     EventLoop& m_loop;
@@ -167,6 +177,9 @@ private:
     TestLeadsCalibration m_leadsCalibration;
     AppDialogs m_dialogs;
     GeneratorControls m_generatorControls;
+    SymmetryTest m_symmetry;
+    LinearityTest m_linearity;
+    SymmetryDataExport m_symmetryExport;
     std::optional<std::string> m_settingsError;
 };
 

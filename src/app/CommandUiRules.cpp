@@ -60,6 +60,16 @@ bool CommandUiRules::Apply(int id, CommandUi& ui) const {
         ui.enabled = m_state.hardware.usingSimulatedJig && !m_state.flags.procedureBusy.load() &&
                      !inputRunning;
         return true;
+    case cmd::SymmetryTest:
+        ui.enabled = !m_state.largeSignal.LargeSignalTestOpen() &&
+                     !m_state.flags.procedureBusy.load() && !inputRunning;
+        return true;
+    case cmd::LinearityTest:
+        ui.enabled = !m_state.largeSignal.LargeSignalTestOpen() && !inputRunning;
+        return true;
+    case cmd::SymmetryExport:
+        ui.enabled = !m_state.largeSignal.symmetryInProgress;
+        return true;
     case cmd::ModeOscilloscope:
         ui.checked = mode == AnalyzerMode::Oscilloscope;
         ui.enabled = !inputRunning;

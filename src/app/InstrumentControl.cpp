@@ -229,13 +229,7 @@ void InstrumentControl::StartSweepAcquisition() {
         return;
     }
     gen.waveform = waveform::Sweep;
-    stream.capturePosition = 0;
-    stream.blockCounter = 0;
-    stream.sweepBlockCounter = 0;
-    m_engine.Generator().ClearSweepPlayed();
-    m_view.recomputeDisplay = true;
-    m_state.scope.scopeTimePerDivision = 200.0;
-    m_engine.Capture().SetTraceLength(InputCapture::kDefaultTraceLength);
+    ResetAcquisition();
     gen.sweepLength = stream.impedanceSweepLength;
     m_state.flags.procedureBusy = true;
     m_state.flags.sweepInProgress = true;
@@ -248,6 +242,33 @@ void InstrumentControl::StartSweepAcquisition() {
     SetGeneratorIndicator();
     gen.generatorAmplitude =
         DbuToFullScale(gen.sweepLevelDbu, m_state.calibration.outputCalibration);
+    StartSweepStream();
+}
+
+void InstrumentControl::ResetAcquisition() {
+    StreamState& stream = m_state.stream;
+    stream.capturePosition = 0;
+    stream.blockCounter = 0;
+    stream.sweepBlockCounter = 0;
+    m_engine.Generator().ClearSweepPlayed();
+    m_view.recomputeDisplay = true;
+    m_state.scope.scopeTimePerDivision = 200.0;
+    m_engine.Capture().SetTraceLength(InputCapture::kDefaultTraceLength);
+}
+
+void InstrumentControl::StartPreparedSweepAcquisition() {
+    if (!m_state.hardware.hardwareReady) {
+        FailSweep(text::HardwareNotFound);
+        return;
+    }
+    ResetAcquisition();
+    m_state.flags.procedureBusy = true;
+    m_state.flags.sweepInProgress = true;
+    m_view.showsRecordedSweep = true;
+    m_state.flags.inputRunning = true;
+    m_state.flags.generatorOn = true;
+    m_engine.Generator().ResetTablePosition();
+    SetGeneratorIndicator();
     StartSweepStream();
 }
 

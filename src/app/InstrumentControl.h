@@ -67,6 +67,9 @@ public:
     // impedance sweep level, the full-duplex stream opened and started, and the watchdog.
     // Without a jig, or when the stream does not start, the sweep fails at once.
     void StartSweepAcquisition();
+    // The same for a sweep the procedure has prepared (waveform, buffer and amplitude set):
+    // counters, flags and the stream with its watchdog.
+    void StartPreparedSweepAcquisition();
     // Opens the full-duplex stream of a sweep procedure and starts the watchdog.
     void StartSweepStream();
     // Ends the acquisition once more than sweepBlocksRequired blocks have arrived; a sweep that
@@ -86,6 +89,8 @@ public:
 
 private:
     void SetGeneratorIndicator();
+    // Capture position and block counters back to the start, the sweep not yet played.
+    void ResetAcquisition();
     // Why a stopped acquisition cannot be analysed, or empty when it can.
     std::string RejectionOfAcquisition() const;
     std::string StreamFailureText() const;

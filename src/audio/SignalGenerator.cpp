@@ -89,6 +89,17 @@ const double* SignalGenerator::SweepTable() const {
     return m_sweepTables[static_cast<std::size_t>(m_activeSweepTable.load())].data();
 }
 
+void SignalGenerator::LoadSweepTable(std::span<const double> samples) {
+    const auto inactive = static_cast<std::size_t>(1 - m_activeSweepTable.load());
+    std::vector<double>& table = m_sweepTables[inactive];
+    const std::size_t n = std::min(samples.size(), kMaxSweepLength);
+    std::copy_n(samples.begin(), n, table.begin());
+    std::fill(table.begin() + static_cast<long>(n), table.end(), 0.0);
+    m_sweepTableLengths[inactive] = n;
+    m_activeSweepTable.store(1 - m_activeSweepTable.load(), std::memory_order_release);
+    m_sweepBuilt = true;
+}
+
 void SignalGenerator::FillSweepTables(double value) {
     for (std::vector<double>& table : m_sweepTables) {
         std::fill(table.begin(), table.end(), value);

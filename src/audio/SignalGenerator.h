@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kivo {
@@ -64,6 +65,9 @@ public:
     const double* SweepTable() const;
     const double* SweepReference() const { return m_sweepReference.data(); }
     bool SweepBuilt() const { return m_sweepBuilt; }
+    // Replaces the sweep table with samples prepared elsewhere (the Symmetry test's DC buffer),
+    // up to kMaxSweepLength of them, the rest of the table 0; the reference stays as it is.
+    void LoadSweepTable(std::span<const double> samples);
     // Fills both sweep tables with value, as clearing the analysis buffers does.
     void FillSweepTables(double value);
 

@@ -227,6 +227,10 @@ void SimulatedAudioHost::StreamStarted(const StreamParameters& parameters) {
     const bool input = parameters.inputChannels > 0;
     const bool output = parameters.outputChannels > 0;
     m_jig->SetSampleRate(parameters.sampleRate);
+    if (m_activeInputs == 0 && m_activeOutputs == 0 && m_restingSince.count() >= 0) {
+        m_jig->Rest(std::chrono::duration<double>(Now() - m_restingSince).count());
+        m_restingSince = std::chrono::nanoseconds(-1);
+    }
     if (input && output) {
         m_jig->Reset();
     } else if (input) {
@@ -242,6 +246,17 @@ void SimulatedAudioHost::StreamStopped(const StreamParameters& parameters) {
     const std::lock_guard lock(m_jigMutex);
     m_activeInputs -= parameters.inputChannels > 0 ? 1 : 0;
     m_activeOutputs -= parameters.outputChannels > 0 ? 1 : 0;
+    if (m_activeInputs == 0 && m_activeOutputs == 0) {
+        m_restingSince = Now();
+    }
+}
+
+std::chrono::nanoseconds SimulatedAudioHost::Now() const {
+    if (m_scheduler != nullptr) {
+        return m_scheduler->Now();
+    }
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
 }
 
 void SimulatedAudioHost::Capture(float* input, std::size_t frames) {

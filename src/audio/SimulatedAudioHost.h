@@ -5,6 +5,7 @@
 #include "sim/JigModel.h"
 #include "sim/Preset.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -58,6 +59,8 @@ private:
     void StreamStopped(const StreamParameters& parameters);
     void Capture(float* input, std::size_t frames);
     void Play(const float* output, std::size_t frames);
+    // The virtual clock's time in lockstep, the steady clock's otherwise.
+    std::chrono::nanoseconds Now() const;
 
     std::unique_ptr<AudioHost> m_inner;
     VirtualScheduler* m_scheduler;
@@ -67,6 +70,8 @@ private:
     std::unique_ptr<sim::JigModel> m_jig;
     int m_activeInputs = 0;
     int m_activeOutputs = 0;
+    // When the last stream stopped: the device rests (cools) until the next one starts.
+    std::chrono::nanoseconds m_restingSince{-1};
 };
 
 } // namespace kivo

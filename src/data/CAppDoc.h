@@ -50,6 +50,9 @@ public:
     std::vector<double>& SymmetryCurve(int curve) {
         return m_symmetryCurves[static_cast<std::size_t>(curve)];
     }
+    const std::vector<double>& SymmetryCurve(int curve) const {
+        return m_symmetryCurves[static_cast<std::size_t>(curve)];
+    }
 
     // The delete-contents step of a new document and of every open: all records cleared, the
     // snapshots and result curves emptied, the plot records back to their defaults.

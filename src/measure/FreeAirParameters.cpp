@@ -24,7 +24,7 @@ void FreeAirParameters::Register(CommandTable& commands) {
 
 void FreeAirParameters::Measure() {
     AppState& st = m_context.state;
-    if (st.flags.procedureBusy.load() || st.largeSignal.symmetryInProgress) {
+    if (st.flags.procedureBusy.load() || st.largeSignal.LargeSignalTestOpen()) {
         return;
     }
     const WaitCursor wait(m_context.ui);
@@ -87,7 +87,7 @@ double FreeAirParameters::MeasureRe(bool calibrationResistorRule) {
     return re;
 }
 
-void FreeAirParameters::Compute() {
+void FreeAirParameters::Compute(bool withFit) {
     AppState& st = m_context.state;
     CDocZ& workbench = m_context.document.Workbench();
     DriverParameters& p = workbench.Parameters();
@@ -117,7 +117,11 @@ void FreeAirParameters::Compute() {
     p.Ki = classic.ki;
     p.Xi = classic.xi;
 
-    FitModel(workbench);
+    if (withFit || st.measurement.useFittedParameters) {
+        FitModel(workbench);
+    } else {
+        workbench.content.fit = ModelFitResult{};
+    }
     st.pending.freeAir = false;
 }
 

@@ -40,8 +40,9 @@ public:
     // digits, 0 below 0.000005. Stored as the last measured Re and the Workbench's Re.
     double MeasureRe(bool calibrationResistorRule);
     // Everything from the current Workbench curve (the classic parameters, then the model fit
-    // beside them); clears the free-air pending flag.
-    void Compute();
+    // beside them); clears the free-air pending flag. A series of sweeps that keeps only the
+    // parameters leaves the fit out unless its values stand for them (withFit false).
+    void Compute(bool withFit = true);
     // The model fit of a record's curve from its classic parameters, stored in the record; with
     // apply and the fitted set chosen in the settings it also replaces the record's parameters.
     void FitModel(CDocZ& record, bool apply = true);

@@ -51,7 +51,7 @@ void ImpedanceSweep::Register(CommandTable& commands) {
 
 void ImpedanceSweep::Start() {
     AppState& st = m_context.state;
-    if (st.flags.procedureBusy.load() || st.largeSignal.symmetryInProgress) {
+    if (st.flags.procedureBusy.load() || st.largeSignal.LargeSignalTestOpen()) {
         return;
     }
     const WaitCursor wait(m_context.ui);

@@ -22,7 +22,12 @@ public:
     virtual void ClearAnalysisBuffers() = 0;
     // Starts the acquisition of an impedance sweep at the sweep level, with its watchdog.
     virtual void StartSweepAcquisition() = 0;
+    // Starts the acquisition of a sweep whose generator buffer, waveform and amplitude the
+    // procedure has prepared itself, with its watchdog.
+    virtual void StartPreparedSweepAcquisition() = 0;
     virtual void KillSweepWatchdog() = 0;
+    // False, after saying so, when no jig is there to play on.
+    virtual bool RequireHardware() = 0;
 };
 
 // The application's parts that a measurement procedure works with. All on the UI thread.

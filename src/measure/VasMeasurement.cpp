@@ -60,7 +60,7 @@ void VasMeasurement::ImportCurve() {
 
 bool VasMeasurement::EvaluateImportedCurve(const std::string& path) {
     AppState& st = m_context.state;
-    if (st.flags.procedureBusy.load() || st.largeSignal.symmetryInProgress) {
+    if (st.flags.procedureBusy.load() || st.largeSignal.LargeSignalTestOpen()) {
         return false;
     }
     CDocZ& workbench = m_context.document.Workbench();
@@ -116,7 +116,7 @@ bool VasMeasurement::SweepMethodReady(int method) {
 
 void VasMeasurement::Measure() {
     AppState& st = m_context.state;
-    if (st.flags.procedureBusy.load() || st.largeSignal.symmetryInProgress) {
+    if (st.flags.procedureBusy.load() || st.largeSignal.LargeSignalTestOpen()) {
         return;
     }
     CDocZ& workbench = m_context.document.Workbench();

@@ -35,6 +35,10 @@ public:
 
     virtual ~DialogModel() = default;
 
+    // A modeless dialog (a progress report) stays up beside the window while the user and the
+    // procedure go on; OpenDialog returns at once for it, and the procedure closes it.
+    virtual bool IsModeless() const { return false; }
+
     virtual std::string Caption() const = 0;
     // Every line in the order shown, with its current text.
     virtual std::vector<DialogField> Fields() const = 0;
@@ -57,6 +61,9 @@ public:
 
     // A number typed into an edit, blanks around it allowed; nothing for anything else.
     static std::optional<double> ParseNumber(std::string_view text);
+
+    // Closes the dialog from the procedure's side, as for a modeless one when it is done.
+    void Dismiss(int result = kCancel) { Close(result); }
 
 protected:
     void Close(int result) {

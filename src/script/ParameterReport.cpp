@@ -1,6 +1,7 @@
 #include "ParameterReport.h"
 
 #include "data/CDocZ.h"
+#include "measure/SymmetryAnalysis.h"
 
 #include <nlohmann/json.hpp>
 
@@ -80,7 +81,39 @@ std::string ParametersText(const CDocZ& record, std::string_view failure) {
     return text;
 }
 
-std::string ParametersJson(const CDocZ& record, std::string_view failure) {
+namespace {
+
+nlohmann::ordered_json LimitPair(const symmetry::SymmetryLimitPair& pair) {
+    return nlohmann::ordered_json::array({pair.negative.excursion, pair.positive.excursion});
+}
+
+double RestValue(const std::vector<double>& curve) {
+    return curve.size() > symmetry::kRestPoint ? curve[symmetry::kRestPoint] : 0.0;
+}
+
+nlohmann::ordered_json SymmetryObject(const SymmetrySummary& summary) {
+    const symmetry::SymmetryLimits& limits = summary.analysis.limits;
+    nlohmann::ordered_json object;
+    object["XBl82"] = LimitPair(limits.bl82);
+    object["XBl71"] = LimitPair(limits.bl71);
+    object["XCms90"] = LimitPair(limits.cms90);
+    object["XCms71"] = LimitPair(limits.cms71);
+    object["X90"] = LimitPair(limits.x90);
+    object["X71"] = LimitPair(limits.x71);
+    nlohmann::ordered_json excursion = nlohmann::ordered_json::array();
+    nlohmann::ordered_json voltage = nlohmann::ordered_json::array();
+    for (const symmetry::SymmetrySweep& sweep : summary.series.memories) {
+        excursion.push_back(sweep.excursion);
+        voltage.push_back(sweep.Vvc);
+    }
+    object["X"] = excursion;
+    object["Vvc"] = voltage;
+    object["BL0"] = RestValue(summary.analysis.curves.BL);
+    object["Kms0"] = RestValue(summary.analysis.curves.Kms);
+    return object;
+}
+
+nlohmann::ordered_json ParametersObject(const CDocZ& record, std::string_view failure) {
     nlohmann::ordered_json object;
     if (!failure.empty()) {
         object["failed"] = std::string(failure);
@@ -103,6 +136,19 @@ std::string ParametersJson(const CDocZ& record, std::string_view failure) {
         values["ReHeld"] = fit.reHeld;
         object["fit"] = values;
     }
+    return object;
+}
+
+} // namespace
+
+std::string ParametersJson(const CDocZ& record, std::string_view failure) {
+    return ParametersObject(record, failure).dump(2) + "\n";
+}
+
+std::string ParametersJson(const CDocZ& record, std::string_view failure,
+                           const SymmetrySummary& symmetry) {
+    nlohmann::ordered_json object = ParametersObject(record, failure);
+    object["symmetry"] = SymmetryObject(symmetry);
     return object.dump(2) + "\n";
 }
 

@@ -35,9 +35,17 @@ const char* const kScriptHelp =
   clio FILE              export the Workbench curve as CLIO text
   save-project FILE      save the project (.laz)
   open-project FILE      open a project (.laz), dropping unsaved changes
+  export-symmetry FILE   export the Symmetry test's sweeps as a text report (command 33479)
   wait SECONDS           let the instrument run for a while
+  wait idle              let the instrument run until no procedure is left working (a
+                         Symmetry test with its sweeps and cool-downs included)
   print parameters       the Workbench's parameters
-  print json             the same as JSON
+  print json             the same as JSON; after a Symmetry test also an object "symmetry":
+                         the limit excursions in mm as [negative, positive] pairs under
+                         XBl82, XBl71, XCms90, XCms71, X90, X71 (0 where none was found),
+                         each sweep's static excursion "X" (mm) and voice-coil voltage "Vvc"
+                         (V) in the order of their DC offsets, and the rest values "BL0"
+                         (N/A) and "Kms0" (N/m)
   print description      the Workbench's description and comments
   print status           the status pane
   print messages         the messages shown since the last "print messages"
@@ -47,6 +55,9 @@ const char* const kScriptHelp =
 )";
 
 namespace {
+
+// A Symmetry test of 41 sweeps with the longest cool-downs takes about five hours.
+constexpr std::chrono::minutes kLongestProcedure{6 * 60};
 
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
@@ -153,6 +164,17 @@ public:
             return app.Project().Open(Argument(line)) ? std::string()
                                                       : "The project was not opened.";
         }
+        if (verb == "export-symmetry" && words.size() >= 2) {
+            return app.SymmetryExport().WriteTo(Argument(line)) ? std::string()
+                                                                : "The export failed.";
+        }
+        if (verb == "wait" && words.size() == 2 && words[1] == "idle") {
+            if (!m_session.RunUntilIdle(kLongestProcedure)) {
+                return "The instrument was still working after " +
+                       std::to_string(kLongestProcedure.count() / 60) + " minutes.";
+            }
+            return {};
+        }
         if (verb == "wait" && words.size() == 2) {
             double seconds = 0;
             const char* last = words[1].data() + words[1].size();
@@ -251,7 +273,13 @@ private:
         if (what == "parameters") {
             m_out << ParametersText(workbench, app.Document().workbenchFailure);
         } else if (what == "json") {
-            m_out << ParametersJson(workbench, app.Document().workbenchFailure);
+            const SymmetryTest& symmetry = app.Symmetry();
+            if (symmetry.Analysis().curves.Empty()) {
+                m_out << ParametersJson(workbench, app.Document().workbenchFailure);
+            } else {
+                m_out << ParametersJson(workbench, app.Document().workbenchFailure,
+                                        {symmetry.Series(), symmetry.Analysis()});
+            }
         } else if (what == "description") {
             m_out << workbench.Description() << '\n';
         } else if (what == "status") {

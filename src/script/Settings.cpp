@@ -2,9 +2,14 @@
 
 #include "app/CApp.h"
 #include "measure/ParameterInputs.h"
+#include "measure/SymmetryPlotScales.h"
+#include "measure/SymmetryPlots.h"
+#include "measure/SymmetryTestPlan.h"
 #include "platform/CIniFile.h"
 #include "state/SampleRates.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -19,7 +24,120 @@ struct NamedSetting {
     double minimum;
     double maximum;
     std::function<void(CApp&, double)> apply;
+    // Refuses a value within the bounds that the setting still cannot take; null when any is.
+    std::function<std::optional<std::string>(CApp&, double)> refuse = nullptr;
 };
+
+LargeSignalSettings& LargeSignal(CApp& a) {
+    return a.State().largeSignal;
+}
+
+// The ranges of the bar's count and level controls follow the "SEW and LVL" option.
+void SetSewAndLvl(CApp& a, bool on) {
+    LargeSignalSettings& ls = LargeSignal(a);
+    ls.sewAndLvl = on;
+    const symmetry::IntRange count = symmetry::SweepsEachWayRange(on);
+    const symmetry::LevelRange level = symmetry::SweepLevelRange(on);
+    ls.sweepsEachWayMin = count.minimum;
+    ls.sweepsEachWayMax = count.maximum;
+    ls.symmetrySweepLevelMin = level.minimum;
+    ls.symmetrySweepLevelMax = level.maximum;
+    ls.sweepsEachWay = symmetry::SweepsEachWayEntry(ls.sweepsEachWay, on);
+    ls.symmetrySweepLevel = symmetry::SweepLevelEntry(ls.symmetrySweepLevel, on);
+}
+
+template <std::size_t N>
+bool Listed(const std::array<double, N>& values, double v) {
+    return std::find(values.begin(), values.end(), v) != values.end();
+}
+
+std::optional<std::string> NotListed(const char* what, double v) {
+    return std::string("The ") + what + " list has no entry " + CIniFile::FormatDouble(v) + ".";
+}
+
+// A scale chosen on the bar's lists: the plot shown keeps it rather than scaling itself.
+void KeepChosenScale(CApp& a) {
+    const int plot = a.View().symmetryPlot;
+    if (plot >= 0 && plot < CAppDoc::kPlotSettingCount) {
+        a.Document().PlotSetting(plot).autoScale = false;
+    }
+    a.Ui().RequestRepaint(false);
+}
+
+std::vector<NamedSetting> SymmetrySettings() {
+    return {
+        {"symmetry-sweeps", "Symmetry sweeps each way (3 to 15, or 1 to 20 without SEW and LVL)", 0,
+         20,
+         [](CApp& a, double v) {
+             LargeSignal(a).sweepsEachWay =
+                 symmetry::SweepsEachWayEntry(v, LargeSignal(a).sewAndLvl);
+         }},
+        {"symmetry-max-dc", "Symmetry maximum DC offset, V (0 to 22)", 0, 22,
+         [](CApp& a, double v) { LargeSignal(a).maxDcOffset = symmetry::MaxDcOffsetEntry(v); }},
+        {"symmetry-level", "Symmetry sweep level, dBu (-10, or -20 to -10 without SEW and LVL)",
+         -20, 0,
+         [](CApp& a, double v) {
+             LargeSignal(a).symmetrySweepLevel =
+                 symmetry::SweepLevelEntry(v, LargeSignal(a).sewAndLvl);
+         }},
+        {"symmetry-cool-time", "Symmetry maximum cool time, s (0 to 600)", 0, 600,
+         [](CApp& a, double v) { LargeSignal(a).maxCoolTime = symmetry::CoolTimeEntry(v); }},
+        {"symmetry-sew-and-lvl", "1: the Symmetry bar's SEW and LVL ranges, 0: the wider ones", 0,
+         1, [](CApp& a, double v) { SetSewAndLvl(a, v == 1); }},
+        {"symmetry-plot", "Symmetry plot list position (0 BL .. 9 SPL, 10 DC Excursion, 11 Re)", 0,
+         11,
+         [](CApp& a, double v) {
+             a.View().symmetryPlot = symmetry::PlotIndexFromListPosition(static_cast<int>(v));
+             a.View().lastSymmetryPlot = a.View().symmetryPlot;
+             a.Ui().RequestRepaint(true);
+         },
+         [](CApp&, double v) -> std::optional<std::string> {
+             if (v != std::trunc(v)) {
+                 return "The Symmetry plot is a list position from 0 to 11.";
+             }
+             return std::nullopt;
+         }},
+        {"symmetry-upper", "Symmetry plot Upper (a value of its list)", 0, 2000,
+         [](CApp& a, double v) {
+             a.View().symmetryUpper = v;
+             KeepChosenScale(a);
+         },
+         [](CApp& a, double v) -> std::optional<std::string> {
+             if (!Listed(symmetry::kUpperValues, v)) {
+                 return NotListed("Upper", v);
+             }
+             if (!symmetry::UpperAccepted(v, a.View().symmetryLower)) {
+                 return "The Upper value must be above the Lower value.";
+             }
+             return std::nullopt;
+         }},
+        {"symmetry-lower", "Symmetry plot Lower (a value of its list)", 0, 1500,
+         [](CApp& a, double v) {
+             a.View().symmetryLower = v;
+             KeepChosenScale(a);
+         },
+         [](CApp& a, double v) -> std::optional<std::string> {
+             if (!Listed(symmetry::kLowerValues, v)) {
+                 return NotListed("Lower", v);
+             }
+             if (!symmetry::LowerAccepted(v, a.View().symmetryUpper)) {
+                 return "The Lower value must be below the Upper value.";
+             }
+             return std::nullopt;
+         }},
+        {"symmetry-left-right", "Symmetry plot half-width, mm or V (a value of its list)", 0, 30,
+         [](CApp& a, double v) {
+             a.View().symmetryHalfWidth = v;
+             KeepChosenScale(a);
+         },
+         [](CApp&, double v) -> std::optional<std::string> {
+             if (!Listed(symmetry::kHalfWidthValues, v)) {
+                 return NotListed("Left/Right", v);
+             }
+             return std::nullopt;
+         }},
+    };
+}
 
 CDocZ& Workbench(CApp& app) {
     return app.Document().Workbench();
@@ -82,7 +200,14 @@ const std::vector<NamedSetting>& Named() {
         {"null-trim-factor", "channel A gain trim of the null calibration", 0.5, 2,
          [](CApp& a, double v) { a.State().calibration.nullTrimFactor = v; }},
     };
-    return settings;
+    static const std::vector<NamedSetting> all = [] {
+        std::vector<NamedSetting> joined = settings;
+        for (NamedSetting& setting : SymmetrySettings()) {
+            joined.push_back(std::move(setting));
+        }
+        return joined;
+    }();
+    return all;
 }
 
 std::optional<double> Number(const std::string& text) {
@@ -128,6 +253,11 @@ std::optional<std::string> ApplySetting(CApp& app, const std::string& name,
                    CIniFile::FormatDouble(setting.minimum) + " to " +
                    CIniFile::FormatDouble(setting.maximum) + ": " + value;
         }
+        if (setting.refuse) {
+            if (std::optional<std::string> refused = setting.refuse(app, *number)) {
+                return refused;
+            }
+        }
         setting.apply(app, *number);
         return std::nullopt;
     }
@@ -137,8 +267,9 @@ std::optional<std::string> ApplySetting(CApp& app, const std::string& name,
 std::string SettingsHelp() {
     std::string help;
     for (const NamedSetting& setting : Named()) {
-        help += "    " + std::string(setting.name) +
-                std::string(22 - std::string(setting.name).size(), ' ') + setting.meaning + "\n";
+        const std::string name = setting.name;
+        help += "    " + name + std::string(name.size() < 22 ? 22 - name.size() : 1, ' ') +
+                setting.meaning + "\n";
     }
     help += "    Section/Key           any key of the settings file, as in\n"
             "                          set Impedance Setup/Auto Ranging = 0\n";

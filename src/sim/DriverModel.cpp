@@ -12,7 +12,7 @@ constexpr double kRhoCSquared = 1.18 * 345.0 * 345.0;
 constexpr double kNominalMassKg = 0.01;
 
 bool Moved(double before, double after) {
-    return std::fabs(after - before) > 1e-5 * std::max(std::fabs(before), 1e-12);
+    return std::fabs(after - before) > 1e-4 * std::max(std::fabs(before), 1e-12);
 }
 
 } // namespace
@@ -37,6 +37,14 @@ DriverModel::DriverModel(DriverModelParameters parameters)
 
 double DriverModel::VasLitres() const {
     return kRhoCSquared * m_parameters.sd * m_parameters.sd / m_kms0 * 1000.0;
+}
+
+double DriverModel::ForceFactorAt(double xMm) const {
+    return m_bl0 * Polynomial(m_parameters.blPolynomial, xMm);
+}
+
+double DriverModel::StiffnessAt(double xMm) const {
+    return m_kms0 * Polynomial(m_parameters.kmsPolynomial, xMm);
 }
 
 double DriverModel::Polynomial(const std::vector<double>& coefficients, double xMm) const {
@@ -82,8 +90,10 @@ bool DriverModel::Update(const OperatingPoint& point, double sourceResistance) {
     const double before[] = {m_reNow, m_blNow, m_kmsNow, m_rmsNow};
 
     if (p.thermalResistance > 0 && point.elapsedSeconds > 0) {
+        // The DC of a large-signal test heats the coil as much as the drive does.
         const double share = p.re / (p.re + sourceResistance);
-        const double power = point.rmsVolts * point.rmsVolts * share * share / p.re;
+        const double squareVolts = point.dcVolts * point.dcVolts + point.rmsVolts * point.rmsVolts;
+        const double power = squareVolts * share * share / p.re;
         const double settle = 1.0 - std::exp(-point.elapsedSeconds / p.thermalTimeConstant);
         m_temperatureRise += (power * p.thermalResistance - m_temperatureRise) * settle;
     }

@@ -26,7 +26,8 @@ struct DriverModelParameters {
     // stiffness Kms(x) also sets the static offset that a DC current produces.
     std::vector<double> blPolynomial;
     std::vector<double> kmsPolynomial;
-    // Voice-coil heating: temperature rise per watt and its time constant.
+    // Voice-coil heating by the power of the DC and the drive together: temperature rise per
+    // watt and the time constant with which the coil heats and cools.
     double thermalResistance = 0.0; // degrees C per W; 0 for none
     double thermalTimeConstant = 10.0;
     double copperCoefficient = 0.00393; // per degree C
@@ -62,6 +63,12 @@ public:
     // At the current operating point.
     double StaticOffsetMillimetres() const { return m_offsetMm; }
     double CurrentRe() const { return m_reNow; }
+    double TemperatureRise() const { return m_temperatureRise; }
+    // BL and Kms at an excursion x (mm) by the polynomials, T m and N/m.
+    double ForceFactorAt(double xMm) const;
+    double StiffnessAt(double xMm) const;
+    // The static excursion (mm) a DC current (A) holds the cone at.
+    double ExcursionForCurrent(double amperes) const { return SolveStaticOffset(amperes); }
 
 private:
     double Polynomial(const std::vector<double>& coefficients, double xMm) const;

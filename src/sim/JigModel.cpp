@@ -139,8 +139,22 @@ void JigModel::Write(float a, float b) {
     }
 }
 
+void JigModel::Rest(double seconds) {
+    if (!(seconds > 0)) {
+        return;
+    }
+    m_dcVolts = 0.0;
+    m_meanSquare = 0.0;
+    if (m_device->Update(OperatingPoint{0.0, 0.0, seconds},
+                         m_options.senseResistance + m_options.leadResistance)) {
+        RebuildKernel();
+    }
+}
+
 void JigModel::Play(const float* output, std::size_t frames) {
-    const double channelBPerUnit = m_options.outputVoltsPerUnit / m_options.inputVoltsPerUnit;
+    const double sign = m_options.invertingOutput ? -1.0 : 1.0;
+    const double channelBPerUnit =
+        sign * m_options.outputVoltsPerUnit / m_options.inputVoltsPerUnit;
     for (std::size_t i = 0; i < frames; ++i) {
         m_pending.push_back(static_cast<double>(output[i]) * channelBPerUnit);
         if (m_pending.size() == kPartition) {

@@ -18,7 +18,10 @@ struct JigOptions {
     // From a sample written to the output to its response in the captured input, in frames.
     // 24576 places the sweep where the impedance analysis window expects it.
     int latencyFrames = 24576;
-    double outputVoltsPerUnit = 27.55;    // amplifier output per unit of digital full scale
+    double outputVoltsPerUnit = 27.55; // amplifier output per unit of digital full scale
+    // The jig's DC-coupled amplifier inverts: a negative sample drives the cone forward. The
+    // impedance does not see the sign; the DC offset of the large-signal tests does.
+    bool invertingOutput = false;
     double inputVoltsPerUnit = 1.0902377; // volts per unit of captured sample
     std::uint64_t noiseSeed = 1;
     // The jig is unplugged: its inputs read digital silence, as a sound server delivers for a
@@ -53,6 +56,10 @@ public:
     // Keeps an input that starts while the output plays in step with it, and the reverse.
     void AlignInputToOutput();
     void AlignOutputToInput();
+
+    // Nothing is played for a while (the streams are stopped): the drive is gone and the
+    // device rests, a hot voice coil cooling down.
+    void Rest(double seconds);
 
     void Play(const float* output, std::size_t frames);
     void Capture(float* input, std::size_t frames);

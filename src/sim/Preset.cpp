@@ -197,6 +197,11 @@ JigOptions ReadJig(Reader& r) {
         r.Fail("\"latencyFrames\" must be at most 500000");
     }
     jig.latencyFrames = static_cast<int>(latency);
+    jig.outputVoltsPerUnit = r.Number("outputVoltsPerUnit", jig.outputVoltsPerUnit);
+    if (!(jig.outputVoltsPerUnit > 0)) {
+        r.Fail("\"outputVoltsPerUnit\" must be above 0");
+    }
+    jig.invertingOutput = r.Flag("invertingOutput", false);
     jig.noiseSeed = static_cast<std::uint64_t>(r.NonNegative("seed", 1.0));
     jig.disconnected = r.Flag("disconnected", false);
     r.RejectUnknown();

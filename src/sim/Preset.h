@@ -42,7 +42,9 @@ struct Preset {
 //   capacitor  C [uF], ESR [ohm]
 //   open, short
 // Jig fields: noise [captured units rms], gainMismatch, leadResistance [ohm], senseResistance
-// [ohm], latencyFrames, seed. Unknown fields are errors, so that a misspelt name is not ignored.
+// [ohm], latencyFrames, seed, outputVoltsPerUnit [V per unit of full scale], invertingOutput
+// (true for the jig's DC-coupled inverting amplifier, which the large-signal tests need).
+// Unknown fields are errors, so that a misspelt name is not ignored.
 // Throws PresetError with a message that names the file and the problem.
 Preset LoadPreset(const std::filesystem::path& path);
 Preset ParsePreset(std::string_view json, const std::string& origin);

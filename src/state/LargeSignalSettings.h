@@ -13,7 +13,10 @@ struct LargeSignalSettings {
     double dataVersion = 1.0;
     bool sewAndLvl = true;
     bool symmetryInProgress = false;
-    bool linearitySetupOpen = false; // the notes box edits the Workbench's notes meanwhile
+    // The Linearity set-up dialog is up; its run holds the instrument until it closes.
+    bool linearityDialogOpen = false;
+    int linearitySweepNumber = 1; // k, 1-based; back to 1 when a run ends
+    bool linearityDecreasing = false;
     int sweepsEachWay = 9;
     int sweepsEachWayMin = 3;
     int sweepsEachWayMax = 15;
@@ -46,6 +49,9 @@ struct LargeSignalSettings {
     double linearityBlendWeightMass = 4.0;
     double linearityBlendWeightSpl = 1.0;
     std::string linearityNotes = "LA Linearity Notes";
+
+    // Whether a Symmetry or Linearity test holds the instrument: other procedures refuse then.
+    bool LargeSignalTestOpen() const { return symmetryInProgress || linearityDialogOpen; }
 };
 
 } // namespace kivo

@@ -15,6 +15,11 @@ struct ViewState {
     // Plot chosen in the Symmetry and Linearity modes; 0 or 1 means none chosen yet.
     int symmetryPlot = 0;
     int lastSymmetryPlot = 3;
+    // The scales the Symmetry bar's lists show: top and bottom of the ordinate, half-width of
+    // the abscissa (mm, or V on the excursion-against-voltage plot).
+    double symmetryUpper = 15.0;
+    double symmetryLower = 0.0;
+    double symmetryHalfWidth = 10.0;
     int linearityPlot = 0;
     int lastLinearityPlot = 2;
 };

@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <sstream>
@@ -227,6 +228,100 @@ TEST(ScriptRunnerTest, SettingsFileKeysCanBeSetByTheirNames) {
     ASSERT_TRUE(s.ok) << s.errors.str();
     EXPECT_FALSE(s.session->App().State().display.autoRanging);
     EXPECT_EQ(s.session->App().State().user.name, "Ada Lovelace");
+}
+
+TEST(ScriptRunnerTest, RunsASymmetryTestAndReportsItsLimits) {
+    const test::TempDir files;
+    const std::string exported = (files / "symmetry.txt").string();
+    Script s("jig " KIVO_PRESET_DIR "/largesignal-offset.json\n"
+             "set piston-diameter 165\n"
+             "set specified-mmd 21.88\n"
+             "set symmetry-sweeps 3\n"
+             "set symmetry-max-dc 20\n"
+             "set symmetry-level -10\n"
+             "set symmetry-cool-time 5\n"
+             "command 32877\n"
+             "print dialog\n"
+             "wait idle\n"
+             "print dialog\n"
+             "export-symmetry " +
+             exported +
+             "\n"
+             "print json\n");
+    ASSERT_TRUE(s.ok) << s.errors.str();
+    const std::string out = s.out.str();
+    // The progress report as the test started, and none once it was over.
+    EXPECT_NE(out.find("Symmetry Test\n  line-1 = The first sweep of 7 is in progress.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("  buttons: cancel\n(no dialog)\n"), std::string::npos);
+
+    const nlohmann::json json = nlohmann::json::parse(out.substr(out.find("{\n")));
+    const nlohmann::json& symmetry = json.at("symmetry");
+    for (const char* limit : {"XBl82", "XBl71", "XCms90", "XCms71", "X90", "X71"}) {
+        SCOPED_TRACE(limit);
+        ASSERT_EQ(symmetry.at(limit).size(), 2u);
+        EXPECT_LE(symmetry.at(limit)[0].get<double>(), 0.0);
+        EXPECT_GE(symmetry.at(limit)[1].get<double>(), 0.0);
+    }
+    // The force factor peaks forward: it falls to 82 % later on the way out than in.
+    EXPECT_GT(symmetry.at("XBl82")[1].get<double>(), -symmetry.at("XBl82")[0].get<double>());
+    ASSERT_EQ(symmetry.at("X").size(), 7u);
+    ASSERT_EQ(symmetry.at("Vvc").size(), 7u);
+    EXPECT_EQ(symmetry.at("X")[3].get<double>(), 0.0);
+    EXPECT_LT(symmetry.at("X")[0].get<double>(), 0.0);
+    EXPECT_GT(symmetry.at("Vvc")[6].get<double>(), 14.0);
+    EXPECT_NEAR(symmetry.at("BL0").get<double>(), 8.77, 0.2);
+    EXPECT_NEAR(symmetry.at("Kms0").get<double>(), 1209, 40);
+
+    const std::string text = test::ReadText(exported);
+    EXPECT_NE(text.find("Total Number of Sweeps = 7"), std::string::npos) << text;
+}
+
+TEST(ScriptRunnerTest, SymmetryBarSettingsKeepTheBarsRules) {
+    struct Line {
+        const char* line;
+        const char* error; // empty when accepted
+    };
+    const Line lines[] = {
+        {"set symmetry-sweeps 2", ""},
+        {"set symmetry-level -15", ""},
+        {"set symmetry-max-dc 23", "must be a number from 0 to 22"},
+        {"set symmetry-upper 12", "The Upper list has no entry 12."},
+        {"set symmetry-lower 20", "The Lower value must be below the Upper value."},
+        {"set symmetry-plot 10", ""},
+        {"set symmetry-upper 30", ""},
+        {"set symmetry-lower 20", ""},
+        {"set symmetry-left-right 0.15", ""},
+        {"set symmetry-plot 2.5", "a list position from 0 to 11"},
+    };
+    std::string script;
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.line);
+        Script s(script + line.line + "\n");
+        EXPECT_EQ(s.ok, line.error[0] == 0) << s.errors.str();
+        if (line.error[0] != 0) {
+            EXPECT_NE(s.errors.str().find(line.error), std::string::npos) << s.errors.str();
+        } else {
+            script += std::string(line.line) + "\n";
+        }
+    }
+    Script s(script);
+    ASSERT_TRUE(s.ok);
+    const LargeSignalSettings& ls = s.session->App().State().largeSignal;
+    EXPECT_EQ(ls.sweepsEachWay, 3);          // at least 3 with SEW and LVL
+    EXPECT_EQ(ls.symmetrySweepLevel, -10.0); // and only -10 dBu
+    const ViewState& view = s.session->App().View();
+    EXPECT_EQ(view.symmetryPlot, 13);
+    EXPECT_EQ(view.symmetryUpper, 30.0);
+    EXPECT_EQ(view.symmetryLower, 20.0);
+    EXPECT_EQ(view.symmetryHalfWidth, 0.15);
+    EXPECT_FALSE(s.session->App().Document().PlotSetting(13).autoScale);
+
+    Script wide("set symmetry-sew-and-lvl 0\nset symmetry-sweeps 20\nset symmetry-level -15\n");
+    ASSERT_TRUE(wide.ok) << wide.errors.str();
+    EXPECT_EQ(wide.session->App().State().largeSignal.sweepsEachWay, 20);
+    EXPECT_EQ(wide.session->App().State().largeSignal.symmetrySweepLevel, -15.0);
 }
 
 } // namespace

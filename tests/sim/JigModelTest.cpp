@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -151,6 +152,67 @@ TEST(DriverModelTest, DriveHeatsTheVoiceCoil) {
     EXPECT_NEAR(driver.CurrentRe(), 5.6 * (1 + 0.00393 * rise), 1e-3);
 }
 
+TEST(DriverModelTest, DcHeatsTheCoilAndRestCoolsIt) {
+    DriverModelParameters p = Woofer();
+    p.thermalResistance = 3.0;
+    p.thermalTimeConstant = 20.0;
+    DriverModel driver(p);
+    // 15 V DC through 5.6 + 2 ohm for 3 s: 21.8 W towards 65 degrees, 14 % of the way.
+    for (int step = 0; step < 300; ++step) {
+        driver.Update(OperatingPoint{15.0, 0.0, 0.01}, 2.0);
+    }
+    const double share = 5.6 / 7.6;
+    const double settled = 225.0 * share * share / 5.6 * 3.0;
+    const double rise = settled * (1 - std::exp(-3.0 / 20.0));
+    EXPECT_NEAR(driver.TemperatureRise(), rise, 0.01 * rise);
+    EXPECT_NEAR(driver.CurrentRe(), 5.6 * (1 + 0.00393 * driver.TemperatureRise()), 1e-9);
+    // A minute without drive takes it down to e^-3 of that.
+    driver.Update(OperatingPoint{0.0, 0.0, 60.0}, 2.0);
+    EXPECT_NEAR(driver.TemperatureRise(), rise * std::exp(-3.0), 1e-9);
+}
+
+TEST(DriverModelTest, TheStaticOffsetBalancesMotorForceAndSuspension) {
+    DriverModelParameters p = Woofer();
+    p.blPolynomial = {0.01, -0.006};
+    p.kmsPolynomial = {0.0, 0.008};
+    const DriverModel driver(p);
+    // The suspension's force, the integral of Kms(x), equals BL(x) I at the offset.
+    for (const double amperes : {-2.0, -0.5, 0.3, 2.0}) {
+        SCOPED_TRACE(amperes);
+        const double x = driver.ExcursionForCurrent(amperes);
+        const double restoring = driver.Stiffness() * (x + 0.008 * x * x * x / 3) / 1000.0;
+        EXPECT_NEAR(restoring, driver.ForceFactorAt(x) * amperes, 1e-9);
+        EXPECT_EQ(std::signbit(x), amperes < 0);
+    }
+    EXPECT_NEAR(driver.ForceFactorAt(2.0), driver.ForceFactor() * (1 + 0.02 - 0.024), 1e-12);
+    EXPECT_NEAR(driver.StiffnessAt(-2.0), driver.Stiffness() * (1 + 0.032), 1e-9);
+}
+
+TEST(JigModelTest, AnInvertingAmplifierDrivesTheDcTheOtherWay) {
+    DriverModelParameters p = Woofer();
+    p.thermalResistance = 3.0;
+    JigOptions options;
+    options.latencyFrames = 0;
+    options.outputVoltsPerUnit = 38.96;
+    options.invertingOutput = true;
+    JigModel jig(std::make_unique<DriverModel>(p), options, kRate);
+    // A negative sample of 0.1 full scale puts +3.896 V on the terminals: the cone moves out.
+    std::vector<float> out(4096, -0.1f);
+    std::vector<float> in(2 * 4096);
+    for (int block = 0; block < 20; ++block) {
+        jig.Play(out.data(), out.size());
+        jig.Capture(in.data(), out.size());
+    }
+    const auto& driver = dynamic_cast<const DriverModel&>(jig.Device());
+    EXPECT_GT(driver.StaticOffsetMillimetres(), 0.0);
+    EXPECT_NEAR(in[1], 0.1 * 38.96 / 1.0902377, 1e-5); // channel B reads the terminals
+    const double hot = driver.CurrentRe();
+    EXPECT_GT(hot, p.re);
+    jig.Rest(120.0);
+    EXPECT_LT(driver.CurrentRe(), p.re + 0.01 * (hot - p.re));
+    EXPECT_EQ(driver.StaticOffsetMillimetres(), 0.0);
+}
+
 TEST(PresetTest, ReadsDevicesAndRejectsWhatItDoesNotKnow) {
     const Preset woofer = ParsePreset(R"({"name": "w", "device": {"type": "driver", "Re": 5.6,
         "Fs": 45, "Qms": 4.2, "Qes": 0.42, "Le": 0.6, "pistonDiameter": 130},
@@ -159,6 +221,19 @@ TEST(PresetTest, ReadsDevicesAndRejectsWhatItDoesNotKnow) {
     EXPECT_EQ(woofer.name, "w");
     EXPECT_NEAR(std::abs(woofer.device->Impedance(0.0)), 5.6, 1e-12);
     EXPECT_EQ(woofer.jig.noiseRms, 1e-6);
+    EXPECT_FALSE(woofer.jig.invertingOutput);
+
+    // The large-signal drivers hang on the jig's DC-coupled inverting amplifier.
+    for (const char* name : {"symmetric", "offset", "stiff"}) {
+        SCOPED_TRACE(name);
+        const Preset preset =
+            LoadPreset(std::string(KIVO_PRESET_DIR) + "/largesignal-" + name + ".json");
+        EXPECT_TRUE(preset.jig.invertingOutput);
+        EXPECT_EQ(preset.jig.outputVoltsPerUnit, 38.96);
+        const auto& driver = dynamic_cast<const DriverModel&>(*preset.device);
+        EXPECT_GT(driver.Parameters().thermalResistance, 0.0);
+        EXPECT_FALSE(driver.Parameters().kmsPolynomial.empty());
+    }
 
     const Preset capacitor =
         ParsePreset(R"({"device": {"type": "capacitor", "C": 100, "ESR": 0.1}})", "c.json");
@@ -172,6 +247,8 @@ TEST(PresetTest, ReadsDevicesAndRejectsWhatItDoesNotKnow) {
         {R"({"device": {"type": "transistor"}})", "unknown device type"},
         {R"({"device": {"type": "inductor", "L": -1}})", "\"L\" must be above 0"},
         {R"({"device": {"type": "open"}, "jig": {"latencyFrames": 1e9}})", "at most 500000"},
+        {R"({"device": {"type": "open"}, "jig": {"outputVoltsPerUnit": 0}})", "must be above 0"},
+        {R"({"device": {"type": "open"}, "jig": {"invertingOutput": 1}})", "true or false"},
     };
     for (const auto& [json, message] : broken) {
         try {

@@ -13,7 +13,7 @@ bool EditsDescription(const AppState& state) {
     case AnalyzerMode::SymmetryTest:
         return state.largeSignal.symmetryInProgress;
     case AnalyzerMode::LinearityTest:
-        return state.largeSignal.linearitySetupOpen;
+        return state.largeSignal.linearityDialogOpen;
     default:
         return true;
     }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "audio/SimulatedAudioHost.h"
+#include "measure/LargeSignalParameters.h"
+#include "measure/ParameterInputs.h"
+#include "sim/DriverModel.h"
+#include "support/HeadlessApp.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace kivo::test {
+
+// A headless instrument in lockstep with a large-signal driver preset on its simulated jig,
+// the Workbench given the driver's piston diameter and its M(md) (the model's moving mass less
+// the air load the tests assume), and a second copy of the driver to ask for the truth.
+struct LargeSignalBench : HeadlessApp {
+    static constexpr double kPistonDiameter = 165.0; // mm, as in the large-signal presets
+
+    explicit LargeSignalBench(const std::string& preset) {
+        app->InitInstance();
+        const std::string path = std::string(KIVO_PRESET_DIR) + "/" + preset + ".json";
+        app->Simulator().SetPreset(sim::LoadPreset(path));
+        sim::Preset truthPreset = sim::LoadPreset(path);
+        truth.reset(dynamic_cast<sim::DriverModel*>(truthPreset.device.release()));
+        CDocZ& workbench = app->Document().Workbench();
+        inputs::SetPistonDiameter(workbench, kPistonDiameter);
+        const double airLoad = largesignal::MovingMassKg(0.0, kPistonDiameter) * 1000.0; // grams
+        inputs::SetSpecifiedMmd(workbench, State(), truth->MovingMassKg() * 1000.0 - airLoad);
+    }
+
+    bool RunUntilIdle(std::chrono::seconds limit = std::chrono::hours(3)) {
+        return loop.RunUntil([this] { return !app->IsBusy(); }, limit);
+    }
+    // Starts the Symmetry test and lets it run to its end.
+    bool RunSymmetryTest() { return app->Commands().Invoke(cmd::SymmetryTest) && RunUntilIdle(); }
+
+    std::unique_ptr<sim::DriverModel> truth;
+};
+
+} // namespace kivo::test
