@@ -213,6 +213,42 @@ TEST_F(ReportPageTest, TitleBlockCarriesTheUserInformation) {
     }
 }
 
+TEST_F(ReportPageTest, LongUserInformationIsSetSmallerToKeepInsideTheFrameAndClearOfTheLogo) {
+    m_input.user = {
+        "Dr. Annabel Maximiliana Example-Longname",   "Senior Electroacoustics Engineer",
+        "Fenwick Audio Laboratories International",   "1234 Long Industrial Road, Unit 5",
+        "Springfield Heights, Some State 12345-6789", "+1 555 0100 extension 4242"};
+    for (const PageOrientation orientation :
+         {PageOrientation::Portrait, PageOrientation::Landscape}) {
+        const ReportPage page = Build(orientation);
+        const RectF& block = page.titleBlock;
+        const RectF& logo = page.logo;
+        for (const std::string& entry :
+             {m_input.user.name, m_input.user.title, m_input.user.company, m_input.user.address,
+              m_input.user.cityStateZip, m_input.user.phone}) {
+            const TextPrimitive* t = FindText(page.scene, entry);
+            ASSERT_NE(t, nullptr) << entry;
+            const double width = text_metrics::TextWidth(t->font, t->text);
+            const double left = t->align == TextAlign::Right ? t->anchor.x - width : t->anchor.x;
+            const RectF box{left, t->anchor.y, left + width,
+                            t->anchor.y + text_metrics::LineSpacing(t->font)};
+            EXPECT_GE(box.left, block.left + 90.0 - 1e-6) << entry;
+            EXPECT_LE(box.right, block.right - 80.0 + 1e-6) << entry;
+            EXPECT_FALSE(box.left < logo.right && logo.left < box.right && box.top < logo.bottom &&
+                         logo.top < box.bottom)
+                << entry;
+        }
+        // The fixed labels keep their size.
+        const TextPrimitive* label = FindText(page.scene, "Measurements by:");
+        ASSERT_NE(label, nullptr);
+        EXPECT_NEAR(label->font.pixelHeight,
+                    text_metrics::FontOfCellHeight(faces::kCourierNew,
+                                                   140.0 * page.mapping.pageHeight / 10000.0, 400)
+                        .pixelHeight,
+                    1e-9);
+    }
+}
+
 TEST_F(ReportPageTest, LogoSitsInTheTitleBlockByModeAndOrientation) {
     struct Case {
         AnalyzerMode mode;
