@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/pure/PageMapping.h"
 #include "platform/ScriptedUiHost.h"
 
 #include <chrono>
@@ -34,6 +35,10 @@ public:
     virtual void RunFor(std::chrono::milliseconds duration) = 0;
     // Writes the plot as shown now as a PNG or SVG file; returns why it could not.
     virtual std::optional<std::string> SavePlotImage(const std::filesystem::path& path) = 0;
+    // Writes the printed page as a PDF file (the name ends in .pdf), in the orientation given or
+    // the program's own; returns why it could not.
+    virtual std::optional<std::string> WriteReport(const std::filesystem::path& path,
+                                                   std::optional<PageOrientation> orientation) = 0;
 
     // Messages shown since the last call.
     std::vector<ShownMessage> TakeMessages();

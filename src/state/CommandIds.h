@@ -88,6 +88,8 @@ inline constexpr int SymmetryExport = 33479;
 inline constexpr int ImportVasCurve = 34001;
 // The plot as shown, as a PNG or SVG file (desktop program).
 inline constexpr int SavePlotImage = 34002;
+// The printed page as a PDF file, without a printer.
+inline constexpr int ExportReportPdf = 34003;
 
 // Files.
 inline constexpr int ImportImpedance = 33200;

@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "PlotView.h"
+#include "PrintCommands.h"
 #include "QtUiHost.h"
 #include "app/CApp.h"
 #include "platform/FileIo.h"
@@ -62,6 +63,12 @@ void GuiScriptSession::RunFor(std::chrono::milliseconds duration) {
 std::optional<std::string> GuiScriptSession::SavePlotImage(const std::filesystem::path& path) {
     PlotView* view = m_window.View();
     return view->SaveImage(path, view->size());
+}
+
+std::optional<std::string>
+GuiScriptSession::WriteReport(const std::filesystem::path& path,
+                              std::optional<PageOrientation> orientation) {
+    return m_window.Printing().ExportPdf(path, orientation);
 }
 
 std::optional<int> RunScriptInWindow(CApp& app, QtUiHost& ui, MainWindow& window,

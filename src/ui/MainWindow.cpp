@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "PlotView.h"
+#include "PrintCommands.h"
 #include "SavePlotImageDialog.h"
 #include "WorkbenchView.h"
 #include "app/CApp.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(CApp& app)
     }
     m_app.Commands().Register(cmd::AppExit, [this] { close(); });
     m_app.Commands().Register(cmd::SavePlotImage, [this] { SavePlotImage(); });
+    m_printing = std::make_unique<PrintCommands>(m_app, this);
 
     m_view = new PlotView(m_app, this);
     setCentralWidget(m_view);

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -18,6 +19,7 @@ namespace kivo {
 
 class CApp;
 class PlotView;
+class PrintCommands;
 class WorkbenchView;
 struct MenuItem;
 
@@ -40,6 +42,7 @@ public:
     bool IsBarVisible(DialogBar bar) const;
     void RepaintView(bool erase);
     PlotView* View() const { return m_view; }
+    PrintCommands& Printing() const { return *m_printing; }
     WorkbenchView* Parameters() const { return m_parameters; }
     QString NotesText() const;
     const RecentFileList& RecentFiles() const { return m_recentFiles; }
@@ -83,6 +86,7 @@ private:
     int m_appliedScheme = 0;
     QString m_lastImagePath;
     std::map<DialogBar, bool> m_barVisible;
+    std::unique_ptr<PrintCommands> m_printing;
 };
 
 } // namespace kivo
