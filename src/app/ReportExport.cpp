@@ -45,6 +45,10 @@ std::string NotAPdfName(const std::filesystem::path& path) {
     return "A report is saved as a PDF file, whose name ends in .pdf: " + path.filename().string();
 }
 
+void WarnOfTextLeftOut(UiHost& ui) {
+    ui.ShowMessage(kTextLeftOut, MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
+}
+
 ReportPageInput ReportInputFor(CApp& app) {
     ReportJob job;
     job.projectFileName = std::filesystem::path(app.Project().Path()).filename().string();

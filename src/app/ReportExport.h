@@ -10,11 +10,19 @@
 namespace kivo {
 
 class CApp;
+class UiHost;
 
 // Whether a file name asks for a PDF file: it ends in .pdf, in any case.
 bool IsPdfFileName(const std::filesystem::path& path);
 // What a report's file name other than a PDF one is refused with.
 std::string NotAPdfName(const std::filesystem::path& path);
+
+// Tells the user, as a warning that stops no script, that the page could not hold all of its
+// notes and some were left out; after a page is printed or written with BuildReportPage's
+// textCut set.
+void WarnOfTextLeftOut(UiHost& ui);
+inline constexpr const char* kTextLeftOut =
+    "Not all the notes fit on the page: the lines that did not fit were left out of the report.";
 
 // The printed page's input as the instrument stands: ReportPageInputFrom with the project's file
 // name, and in the oscilloscope and Symmetry modes the plot of ReportPlots.h. The orientation

@@ -48,24 +48,29 @@ std::optional<std::string> PrintCommands::ExportPdf(const std::filesystem::path&
         layout.setOrientation(*orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                          : QPageLayout::Portrait);
     }
-    return WriteReportPdf(ReportInputFor(m_app), layout, path);
+    const PrintedReport written = WriteReportPdf(ReportInputFor(m_app), layout, path);
+    if (!written.error && written.page.textCut) {
+        WarnOfTextLeftOut(m_app.Ui());
+    }
+    return written.error;
 }
 
 void PrintCommands::PrintOn(QPrinter& printer) {
     // Qt's own file output would write the file in place; the report's writer replaces a file
-    // only once the new one is whole. A preview paints on its own engine and is left to it.
+    // only once the new one is whole. A preview records the page as a picture, whatever the
+    // printer it stands for, and is painted as any printer.
+    const bool preview = printer.paintEngine()->type() == QPaintEngine::Picture;
     const bool toPdfFile = printer.outputFormat() == QPrinter::PdfFormat &&
-                           !printer.outputFileName().isEmpty() &&
-                           printer.paintEngine()->type() == QPaintEngine::Pdf;
-    std::optional<std::string> error;
-    if (toPdfFile) {
-        error = WriteReportPdf(ReportInputFor(m_app), printer.pageLayout(),
-                               printer.outputFileName().toStdString());
-    } else {
-        error = PrintReportPage(printer, ReportInputFor(m_app)).error;
-    }
-    if (error) {
-        m_app.Ui().ShowError(*error);
+                           !printer.outputFileName().isEmpty() && !preview;
+    const PrintedReport printed = toPdfFile
+                                      ? WriteReportPdf(ReportInputFor(m_app), printer.pageLayout(),
+                                                       printer.outputFileName().toStdString())
+                                      : PrintReportPage(printer, ReportInputFor(m_app));
+    if (printed.error) {
+        m_app.Ui().ShowError(*printed.error);
+    } else if (printed.page.textCut && !preview) {
+        // The preview shows what is missing; the warning is for what went to paper or a file.
+        WarnOfTextLeftOut(m_app.Ui());
     }
 }
 

@@ -112,6 +112,20 @@ SCRIPT
     pdf_text script-report "$work/bench report.pdf" "Fenwick Audio" "Measurements by: Ann Example"
     png_size script-report "$work/bench.png" 1200 800
     grep -q "<svg" "$work/bench.svg" || fail script-report "bench.svg is not an SVG image"
+
+    # Twenty-one records with their notes outgrow a landscape page: the report is still written,
+    # and the user is told that lines were left out.
+    {
+        echo "import $fixtures/real/L16RNX_0g_242_27mV.zma"
+        for id in 33061 33060 33062 33063 33064 33065 33066 33067 33068 33069 \
+                  33105 33106 33107 33108 33109 33110 33111 33112 33113 33114; do
+            echo "command $id"
+        done
+        echo "report landscape $work/full.pdf"
+    } > "$work/full.kivo"
+    run script-full-page 0 --simulate script "$work/full.kivo"
+    expect script-full-page err "Not all the notes fit on the page"
+    pdf_text script-full-page "$work/full.pdf" "Workbench Notes:" "Memory 12 Notes:"
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 
@@ -107,7 +108,7 @@ protected:
     // The report as the export writes it, on A4 with its margins.
     std::filesystem::path Write(PageOrientation orientation, const std::string& name) {
         const std::filesystem::path path = h.dir / name;
-        EXPECT_EQ(WriteReportPdf(ReportInputFor(*h.app), ReportPdfLayout(orientation), path),
+        EXPECT_EQ(WriteReportPdf(ReportInputFor(*h.app), ReportPdfLayout(orientation), path).error,
                   std::nullopt);
         return path;
     }
@@ -334,6 +335,27 @@ TEST_F(PrintCommandsTest, ExportTakesTheQueuedFileOnThePageSetUpAndRefusesOtherN
         EXPECT_EQ(PdfPageSize(pdf).toStdString(), "842 x 595");
         EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Measurements by: Ann Example")));
     }
+    const auto warned = [&script] {
+        const auto& shown = script.Messages();
+        return std::any_of(shown.begin(), shown.end(), [](const ShownMessage& m) {
+            return m.text == kTextLeftOut && m.icon == MessageIcon::Warning;
+        });
+    };
+    EXPECT_FALSE(warned());
+
+    // Notes longer than the page: the report is still written, with a warning and no error.
+    std::string notes;
+    for (int i = 0; i < 200; ++i) {
+        notes += "Burn-in log entry " + std::to_string(i) + "\n";
+    }
+    app.Document().Workbench().Description() = notes;
+    const std::filesystem::path full = dir / "full.pdf";
+    script.QueueFile(full.string());
+    window.ActionFor(cmd::ExportReportPdf)->trigger();
+    ASSERT_TRUE(StartsAsPdf(full));
+    EXPECT_TRUE(warned());
+    EXPECT_TRUE(script.Errors().empty());
+    app.Document().Workbench().Description().clear();
 
     const std::filesystem::path text = dir / "export.txt";
     script.QueueFile(text.string());

@@ -76,8 +76,13 @@ std::optional<std::string> CliGraphics::WriteReport(CApp& app, const std::filesy
         return NotAPdfName(path);
     }
     EnsureGui();
-    return WriteReportPdf(ReportInputFor(app),
-                          ReportPdfLayout(orientation.value_or(PageOrientation::Portrait)), path);
+    const PrintedReport written =
+        WriteReportPdf(ReportInputFor(app),
+                       ReportPdfLayout(orientation.value_or(PageOrientation::Portrait)), path);
+    if (!written.error && written.page.textCut) {
+        WarnOfTextLeftOut(app.Ui());
+    }
+    return written.error;
 }
 
 } // namespace kivo::cli

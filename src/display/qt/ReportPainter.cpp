@@ -79,9 +79,9 @@ QPageLayout ReportPdfLayout(PageOrientation orientation) {
                        QMarginsF(m, m, m, m), QPageLayout::Millimeter);
 }
 
-QByteArray ReportPdf(ReportPageInput input, const QPageLayout& layout) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
+ReportPdfDocument ReportPdf(ReportPageInput input, const QPageLayout& layout) {
+    ReportPdfDocument document;
+    QBuffer buffer(&document.bytes);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
@@ -92,26 +92,32 @@ QByteArray ReportPdf(ReportPageInput input, const QPageLayout& layout) {
         if (!writer.setPageLayout(layout)) {
             return {};
         }
-        if (PrintReportPage(writer, std::move(input)).error) {
+        PrintedReport printed = PrintReportPage(writer, std::move(input));
+        if (printed.error) {
             return {};
         }
+        document.page = std::move(printed.page);
     }
-    return bytes;
+    return document;
 }
 
-std::optional<std::string> WriteReportPdf(ReportPageInput input, const QPageLayout& layout,
-                                          const std::filesystem::path& path) {
-    const QByteArray bytes = ReportPdf(std::move(input), layout);
-    if (bytes.isEmpty()) {
-        return "The report could not be made as a PDF document: " + path.filename().string();
+PrintedReport WriteReportPdf(ReportPageInput input, const QPageLayout& layout,
+                             const std::filesystem::path& path) {
+    ReportPdfDocument document = ReportPdf(std::move(input), layout);
+    PrintedReport written{std::move(document.page), std::nullopt};
+    if (document.bytes.isEmpty()) {
+        written.error =
+            "The report could not be made as a PDF document: " + path.filename().string();
+        return written;
     }
     try {
-        WriteFileAtomically(
-            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        WriteFileAtomically(path,
+                            std::string_view(document.bytes.constData(),
+                                             static_cast<std::size_t>(document.bytes.size())));
     } catch (const ArchiveException& error) {
-        return std::string(error.what());
+        written.error = error.what();
     }
-    return std::nullopt;
+    return written;
 }
 
 } // namespace kivo

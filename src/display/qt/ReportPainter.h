@@ -44,12 +44,18 @@ PrintedReport PrintReportPage(QPagedPaintDevice& device, ReportPageInput input);
 QPageLayout ReportPdfLayout(PageOrientation orientation);
 
 // The report as a one-page PDF document on layout: vector graphics and real text (searchable,
-// the fonts embedded), titled after the program. Empty when it could not be made.
-QByteArray ReportPdf(ReportPageInput input, const QPageLayout& layout);
+// the fonts embedded), titled after the program; with the page as composed. The bytes are empty
+// when the document could not be made.
+struct ReportPdfDocument {
+    QByteArray bytes;
+    ReportPage page;
+};
+ReportPdfDocument ReportPdf(ReportPageInput input, const QPageLayout& layout);
 
 // Writes ReportPdf to path; the file is replaced only once the whole document is written.
-// Returns why it failed, or nothing. The name is the caller's to check.
-std::optional<std::string> WriteReportPdf(ReportPageInput input, const QPageLayout& layout,
-                                          const std::filesystem::path& path);
+// Returns the page as composed and why the file could not be written. The name is the caller's
+// to check.
+PrintedReport WriteReportPdf(ReportPageInput input, const QPageLayout& layout,
+                             const std::filesystem::path& path);
 
 } // namespace kivo
