@@ -1,7 +1,10 @@
 // The impedance plot as a repaint draws it: the Workbench and 20 visible memories with phase and
 // the Workbench's real and imaginary parts, 131072-point records (65536 bins each), built into a
-// display list (the decimation to pixel columns included) and painted on a 1920 x 1080 image.
+// display list (the decimation to pixel columns included) and painted on a 1920 x 1080 image;
+// and the same records printed as a report page into a PDF document in memory.
 #include "display/pure/ImpedancePlotScene.h"
+#include "display/pure/ReportPage.h"
+#include "display/qt/ReportPainter.h"
 #include "display/qt/ScenePainter.h"
 
 #include <QGuiApplication>
@@ -11,6 +14,7 @@
 
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -105,7 +109,31 @@ void BM_BuildImpedancePlotScene(benchmark::State& state) {
     }
 }
 
+// One report page of all 21 records, portrait on A4: the print-size plot, a legend line per
+// record, the title block, composed and written as a PDF document in memory.
+void BM_ReportPdf(benchmark::State& state) {
+    EnsureGuiApplication();
+    FullPlot plot;
+    kivo::ReportPageInput input;
+    input.plot = kivo::ImpedanceReportPlot(plot.input);
+    for (int slot = 0; slot < kivo::kImpedanceRecordCount; ++slot) {
+        kivo::ReportRecord& record = input.records.emplace_back();
+        record.slot = slot;
+        record.parameters.Fs = 20.0 + 4.0 * slot;
+        record.parameters.Re = 6.0;
+        record.notes = "Unit " + std::to_string(slot + 1);
+    }
+    const QPageLayout layout = kivo::ReportPdfLayout(kivo::PageOrientation::Portrait);
+    kivo::ReportPdfDocument pdf;
+    for (auto _ : state) {
+        pdf = kivo::ReportPdf(input, layout);
+        benchmark::DoNotOptimize(pdf.bytes.constData());
+    }
+    state.counters["bytes"] = static_cast<double>(pdf.bytes.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_PaintImpedancePlot)->ArgName("bold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildImpedancePlotScene)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,7 @@ KIVO_PACKAGES=(
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev libgl-dev fonts-liberation fonts-liberation2
     portaudio19-dev libasound2-dev libjack-jackd2-dev jackd2
     nlohmann-json3-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev poppler-utils
     clang clang-format libclang-rt-14-dev
 )
 

@@ -77,7 +77,9 @@ std::vector<Menu> BuildMenus() {
           Item(cmd::OpenDriverFile, "Open Loudwright Driver File..."),
           Item(cmd::SaveDriverFile, "Save Loudwright Driver File..."), Separator(),
           Item(cmd::FilePrint, "&Print...\tCtrl+P"), Item(cmd::FilePrintPreview, "Print Pre&view"),
-          Item(cmd::FilePrintSetup, "P&rint Setup..."), Separator(), Item(cmd::AppExit, "E&xit")}},
+          Item(cmd::FilePrintSetup, "P&rint Setup..."),
+          Item(cmd::ExportReportPdf, "Export Report as P&DF..."), Separator(),
+          Item(cmd::AppExit, "E&xit")}},
         {"&Edit",
          {Item(cmd::EditUndo, "&Undo\tCtrl+Z"), Separator(), Item(cmd::EditCut, "Cu&t\tCtrl+X"),
           Item(cmd::EditCopy, "&Copy\tCtrl+C"), Item(cmd::EditPaste, "&Paste\tCtrl+V"), Separator(),
@@ -183,6 +185,7 @@ const std::map<int, std::string>& Prompts() {
         {cmd::KeyboardReference, "Show the Keyboard Reference"},
         {cmd::SavePlotImage, "Save the plot as shown as a PNG or SVG image"},
         {cmd::SimulatedDevice, "Put another device on the simulated jig's test leads"},
+        {cmd::ExportReportPdf, "Save the printed page as a PDF file"},
     };
     return prompts;
 }

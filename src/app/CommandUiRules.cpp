@@ -21,9 +21,10 @@ constexpr WaveformCommand kWaveformCommands[] = {
     {cmd::WaveSweep3, 5, 131072},
 };
 
-constexpr int kFileCommands[] = {cmd::FileNew,        cmd::FileOpen,  cmd::FileSave,
-                                 cmd::FileSaveAs,     cmd::FilePrint, cmd::FilePrintPreview,
-                                 cmd::FilePrintSetup, cmd::AppAbout,  cmd::HelpUsersGuide};
+constexpr int kFileCommands[] = {cmd::FileNew,        cmd::FileOpen,        cmd::FileSave,
+                                 cmd::FileSaveAs,     cmd::FilePrint,       cmd::FilePrintPreview,
+                                 cmd::FilePrintSetup, cmd::ExportReportPdf, cmd::AppAbout,
+                                 cmd::HelpUsersGuide};
 
 struct MeterCommand {
     int id;

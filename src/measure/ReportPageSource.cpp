@@ -130,6 +130,8 @@ ReportPageInput ReportPageInputFrom(const AppState& state, const CAppDoc& docume
     case AnalyzerMode::Oscilloscope:
         input.scope.voltsPerDivision = state.scope.scopeVoltsPerDivision;
         input.scope.msPerDivision = state.scope.scopeTimePerDivision;
+        // The oscilloscope's traces are the Workbench's; so are the notes written about them.
+        input.scope.notes = document.Workbench().Description();
         break;
     case AnalyzerMode::SymmetryTest:
         AddSymmetryContent(state, document, job, input);

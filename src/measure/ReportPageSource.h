@@ -22,9 +22,9 @@ struct ReportJob {
 // the print options, the significant digits and the L(e) frequency; in the impedance modes (4, 9,
 // 11) the records shown (the Workbench and the memories that are used and visible) and the
 // impedance plot, whose records' arrays stay the document's; in the oscilloscope mode its time
-// and volt bases; in the Symmetry mode the report block of the test's centre sweep and the
-// Symmetry notes. The oscilloscope's and the Symmetry plots' builders are left to the caller.
-// UI thread; the input reads the document until the page is built.
+// and volt bases and the Workbench's notes; in the Symmetry mode the report block of the test's
+// centre sweep and the Symmetry notes. The oscilloscope's and the Symmetry plots' builders are left
+// to the caller. UI thread; the input reads the document until the page is built.
 ReportPageInput ReportPageInputFrom(const AppState& state, const CAppDoc& document,
                                     const ReportJob& job);
 

@@ -4,6 +4,7 @@
 #include "ScriptSession.h"
 #include "Settings.h"
 #include "app/CApp.h"
+#include "app/ReportExport.h"
 #include "audio/SimulatedAudioHost.h"
 #include "platform/DialogModel.h"
 
@@ -49,8 +50,13 @@ const char* const kScriptHelp =
   print description      the Workbench's description and comments
   print status           the status pane
   print messages         the messages shown since the last "print messages"
-  save-plot-image FILE   the plot as shown, as FILE.png or FILE.svg (desktop program)
+  save-plot-image FILE   the plot as shown, as FILE.png or FILE.svg (the command-line
+                         program draws the impedance plot at 1200 x 800)
   save-window-image FILE the whole window as it looks, as FILE.png (desktop program)
+  report [portrait|landscape] FILE.pdf
+                         the printed page (plot, title block, notes and parameters) as a PDF
+                         file: on A4 in the command-line program, on the printer's page set-up
+                         in the window; portrait or landscape overrides the orientation
   quit                   end the script here and close the program
 )";
 
@@ -208,6 +214,9 @@ public:
         if (verb == "save-plot-image" && words.size() >= 2) {
             return m_session.SavePlotImage(Argument(line)).value_or(std::string());
         }
+        if (verb == "report" && words.size() >= 2) {
+            return Report(Argument(line));
+        }
         if (verb == "escape" && words.size() == 2 && (words[1] == "down" || words[1] == "up")) {
             m_session.Ui().SetEscapeDown(words[1] == "down");
             return {};
@@ -229,6 +238,22 @@ private:
             return "Command " + number + " did not finish.";
         }
         return {};
+    }
+
+    // "report [portrait|landscape] FILE.pdf"; the file name may hold blanks.
+    std::string Report(const std::string& argument) {
+        std::optional<PageOrientation> orientation;
+        std::string path = argument;
+        const std::vector<std::string> words = Words(argument);
+        if (words.size() >= 2 && (words[0] == "portrait" || words[0] == "landscape")) {
+            orientation =
+                words[0] == "landscape" ? PageOrientation::Landscape : PageOrientation::Portrait;
+            path = Argument(argument);
+        }
+        if (!IsPdfFileName(path)) {
+            return NotAPdfName(path);
+        }
+        return m_session.WriteReport(path, orientation).value_or(std::string());
     }
 
     std::string Press(const std::string& key) {

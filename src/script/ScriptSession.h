@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/pure/PageMapping.h"
 #include "platform/ScriptedUiHost.h"
 
 #include <chrono>
@@ -36,6 +37,10 @@ public:
     virtual std::optional<std::string> SavePlotImage(const std::filesystem::path& path) = 0;
     // Writes the whole main window as it looks as a PNG file; returns why it could not.
     virtual std::optional<std::string> SaveWindowImage(const std::filesystem::path& path) = 0;
+    // Writes the printed page as a PDF file (the name ends in .pdf), in the orientation given or
+    // the program's own; returns why it could not.
+    virtual std::optional<std::string> WriteReport(const std::filesystem::path& path,
+                                                   std::optional<PageOrientation> orientation) = 0;
 
     // Messages shown since the last call.
     std::vector<ShownMessage> TakeMessages();

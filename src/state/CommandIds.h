@@ -96,6 +96,8 @@ inline constexpr int ImportVasCurve = 34001;
 inline constexpr int SavePlotImage = 34002;
 // Another device on the simulated jig's leads.
 inline constexpr int SimulatedDevice = 34004;
+// The printed page as a PDF file, without a printer.
+inline constexpr int ExportReportPdf = 34003;
 
 // Files.
 inline constexpr int ImportImpedance = 33200;

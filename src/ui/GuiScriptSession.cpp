@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "PlotView.h"
+#include "PrintCommands.h"
 #include "QtUiHost.h"
 #include "WidgetImage.h"
 #include "app/CApp.h"
@@ -70,6 +71,12 @@ std::optional<std::string> GuiScriptSession::SaveWindowImage(const std::filesyst
     m_window.UpdateIdle();
     QCoreApplication::processEvents(); // layouts and paints that are due
     return SaveWidgetImage(m_window, path);
+}
+
+std::optional<std::string>
+GuiScriptSession::WriteReport(const std::filesystem::path& path,
+                              std::optional<PageOrientation> orientation) {
+    return m_window.Printing().ExportPdf(path, orientation);
 }
 
 std::optional<int> RunScriptInWindow(CApp& app, QtUiHost& ui, MainWindow& window,

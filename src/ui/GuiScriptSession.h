@@ -27,6 +27,8 @@ public:
     void RunFor(std::chrono::milliseconds duration) override;
     std::optional<std::string> SavePlotImage(const std::filesystem::path& path) override;
     std::optional<std::string> SaveWindowImage(const std::filesystem::path& path) override;
+    std::optional<std::string> WriteReport(const std::filesystem::path& path,
+                                           std::optional<PageOrientation> orientation) override;
 
 private:
     CApp& m_app;

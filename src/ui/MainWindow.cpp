@@ -2,6 +2,7 @@
 
 #include "OscilloscopeBar.h"
 #include "PlotView.h"
+#include "PrintCommands.h"
 #include "SavePlotImageDialog.h"
 #include "app/CApp.h"
 #include "app/CommandCatalog.h"
@@ -67,6 +68,7 @@ MainWindow::MainWindow(CApp& app)
     }
     m_app.Commands().Register(cmd::AppExit, [this] { close(); });
     m_app.Commands().Register(cmd::SavePlotImage, [this] { SavePlotImage(); });
+    m_printing = std::make_unique<PrintCommands>(m_app, this);
 
     m_view = new PlotView(m_app, this);
     setCentralWidget(m_view);

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -23,6 +24,7 @@ class NotesBar;
 class OscilloscopeBar;
 class ParametersBar;
 class PlotView;
+class PrintCommands;
 struct MenuItem;
 
 // The main window: menus, toolbar and accelerators built from the command catalogue and the
@@ -54,6 +56,7 @@ public:
     // What the idle update does: command states, panes, bars and the look follow the state.
     void UpdateIdle();
     OscilloscopeBar* ScopeBar() const { return m_scopeBar; }
+    PrintCommands& Printing() const { return *m_printing; }
     QString NotesText() const;
     const RecentFileList& RecentFiles() const { return m_recentFiles; }
 
@@ -100,6 +103,7 @@ private:
     int m_appliedScheme = 0;
     QString m_lastImagePath;
     std::map<DialogBar, bool> m_barVisible;
+    std::unique_ptr<PrintCommands> m_printing;
 };
 
 } // namespace kivo

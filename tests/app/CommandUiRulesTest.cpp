@@ -89,6 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"FileOpenIdle", cmd::FileOpen, {}, true, false},
         RuleCase{"FileSaveInputRunning", cmd::FileSave, {.inputRunning = true}, false, false},
         RuleCase{"AboutInputRunning", cmd::AppAbout, {.inputRunning = true}, false, false},
+        RuleCase{"PrintInScope", cmd::FilePrint, {.mode = Osc}, true, false},
+        RuleCase{"PrintInputRunning", cmd::FilePrint, {.inputRunning = true}, false, false},
+        RuleCase{
+            "PreviewInputRunning", cmd::FilePrintPreview, {.inputRunning = true}, false, false},
+        RuleCase{"PrintSetupNoJig", cmd::FilePrintSetup, {.hardwareReady = false}, true, false},
+        RuleCase{"ReportPdfInSymmetry", cmd::ExportReportPdf, {.mode = Sym}, true, false},
+        RuleCase{
+            "ReportPdfInputRunning", cmd::ExportReportPdf, {.inputRunning = true}, false, false},
         RuleCase{"BarsInScope", cmd::BarDisplay, {.mode = Osc}, false, false},
         RuleCase{"BarsInLinearity", cmd::BarDisplay, {.mode = Lin}, false, false},
         RuleCase{"BarsInImpedance", cmd::BarDisplay, {.mode = Legacy}, true, false},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -147,13 +148,71 @@ TEST(ScriptRunnerTest, StopsAtTheFirstFailingLineAndSaysWhere) {
         {"command 12345\n", "line 1: Command 12345 is not available now."},
         {"import /nonexistent/z.zma\n", "line 1: The Imported Data file was not found."},
         {"jig /nonexistent/p.json\n", "line 1: Could not open the preset"},
-        {"save-plot-image plot.png\n", "line 1: The command-line program draws no plots"},
+        {"report page.txt\n",
+         "line 1: A report is saved as a PDF file, whose name ends in .pdf: page.txt"},
+        {"report landscape\n", "line 1: A report is saved as a PDF file"},
     };
     for (const auto& [text, expected] : cases) {
         Script s(text);
         EXPECT_FALSE(s.ok) << text;
         EXPECT_NE(s.errors.str().find(expected), std::string::npos) << s.errors.str();
     }
+}
+
+// The first bytes of a file, or fewer when it is shorter.
+std::string Head(const std::filesystem::path& path, std::size_t count) {
+    const std::string text = test::ReadText(path);
+    return text.substr(0, std::min(count, text.size()));
+}
+
+// A 32-bit big-endian number of a PNG header.
+unsigned PngNumber(const std::string& header, std::size_t at) {
+    unsigned value = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        value = value << 8U | static_cast<unsigned char>(header[i]);
+    }
+    return value;
+}
+
+// Plot images and reports need the Qt painters: a build with them writes the files, one without
+// says so at the line.
+TEST(ScriptRunnerTest, DrawsPlotImagesAndReportsWhereTheBuildCan) {
+    test::TempDir files;
+    const std::filesystem::path png = files / "plot.png";
+    const std::filesystem::path svg = files / "plot.svg";
+    const std::filesystem::path pdf = files / "bench report.pdf";
+    Script s("import " KIVO_DATA_DIR "/real/L16RNX_0g_242_27mV.zma\n"
+             "save-plot-image " +
+             png.string() + "\nsave-plot-image " + svg.string() + "\nreport landscape " +
+             pdf.string() + "\n");
+    if (!CliGraphics::Available()) {
+        EXPECT_FALSE(s.ok);
+        EXPECT_NE(s.errors.str().find(std::string("line 2: ") + CliGraphics::kUnavailable),
+                  std::string::npos)
+            << s.errors.str();
+        EXPECT_FALSE(std::filesystem::exists(png));
+        return;
+    }
+    ASSERT_TRUE(s.ok) << s.errors.str();
+    const std::string header = Head(png, 24);
+    ASSERT_EQ(header.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(PngNumber(header, 16), unsigned{CliGraphics::kImageWidth});
+    EXPECT_EQ(PngNumber(header, 20), unsigned{CliGraphics::kImageHeight});
+    EXPECT_NE(test::ReadText(svg).find("<svg"), std::string::npos);
+    const std::string report = test::ReadText(pdf);
+    EXPECT_EQ(report.substr(0, 5), "%PDF-");
+    // A4 turned on its side, in points.
+    EXPECT_NE(report.find("/MediaBox [0 0 842"), std::string::npos);
+
+    // Other names are refused, and the image of a mode the command line does not draw.
+    Script refused("save-plot-image " + (files / "plot.bmp").string() + "\n");
+    EXPECT_NE(refused.errors.str().find("line 1: A plot image is saved as .png or .svg: plot.bmp"),
+              std::string::npos)
+        << refused.errors.str();
+    Script scope("command 33431\nsave-plot-image " + png.string() + "\n");
+    EXPECT_NE(scope.errors.str().find("line 2: The command-line program draws only the impedance"),
+              std::string::npos)
+        << scope.errors.str();
 }
 
 TEST(ScriptRunnerTest, QuitEndsTheScriptBeforeTheLinesAfterIt) {

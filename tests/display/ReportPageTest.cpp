@@ -213,6 +213,42 @@ TEST_F(ReportPageTest, TitleBlockCarriesTheUserInformation) {
     }
 }
 
+TEST_F(ReportPageTest, LongUserInformationIsSetSmallerToKeepInsideTheFrameAndClearOfTheLogo) {
+    m_input.user = {
+        "Dr. Annabel Maximiliana Example-Longname",   "Senior Electroacoustics Engineer",
+        "Fenwick Audio Laboratories International",   "1234 Long Industrial Road, Unit 5",
+        "Springfield Heights, Some State 12345-6789", "+1 555 0100 extension 4242"};
+    for (const PageOrientation orientation :
+         {PageOrientation::Portrait, PageOrientation::Landscape}) {
+        const ReportPage page = Build(orientation);
+        const RectF& block = page.titleBlock;
+        const RectF& logo = page.logo;
+        for (const std::string& entry :
+             {m_input.user.name, m_input.user.title, m_input.user.company, m_input.user.address,
+              m_input.user.cityStateZip, m_input.user.phone}) {
+            const TextPrimitive* t = FindText(page.scene, entry);
+            ASSERT_NE(t, nullptr) << entry;
+            const double width = text_metrics::TextWidth(t->font, t->text);
+            const double left = t->align == TextAlign::Right ? t->anchor.x - width : t->anchor.x;
+            const RectF box{left, t->anchor.y, left + width,
+                            t->anchor.y + text_metrics::LineSpacing(t->font)};
+            EXPECT_GE(box.left, block.left + 90.0 - 1e-6) << entry;
+            EXPECT_LE(box.right, block.right - 80.0 + 1e-6) << entry;
+            EXPECT_FALSE(box.left < logo.right && logo.left < box.right && box.top < logo.bottom &&
+                         logo.top < box.bottom)
+                << entry;
+        }
+        // The fixed labels keep their size.
+        const TextPrimitive* label = FindText(page.scene, "Measurements by:");
+        ASSERT_NE(label, nullptr);
+        EXPECT_NEAR(label->font.pixelHeight,
+                    text_metrics::FontOfCellHeight(faces::kCourierNew,
+                                                   140.0 * page.mapping.pageHeight / 10000.0, 400)
+                        .pixelHeight,
+                    1e-9);
+    }
+}
+
 TEST_F(ReportPageTest, LogoSitsInTheTitleBlockByModeAndOrientation) {
     struct Case {
         AnalyzerMode mode;
@@ -321,6 +357,60 @@ TEST_F(ReportPageTest, MoreThanTwoRecordsPrintALegendLineEach) {
         EXPECT_EQ(CountText(page.scene, report::LegendLine(FullRecord(), 4)), 3);
         EXPECT_EQ(FindText(page.scene, "Q(es) = 0.4561"), nullptr);
         EXPECT_EQ(CountText(page.scene, "First note line"), 3);
+    }
+}
+
+TEST_F(ReportPageTest, ManyRecordsFlowIntoColumnsBeforeAnyIsLeftOut) {
+    m_input.records.clear();
+    // A dozen measured units, as a production bench keeps them: more than one column holds.
+    for (int slot = 0; slot <= 11; ++slot) {
+        ReportRecord record;
+        record.slot = slot;
+        record.parameters = FullRecord(slot).parameters;
+        record.parameters.Vas = 0.0;
+        record.notes = "Unit " + std::to_string(slot) + " after burn-in";
+        m_input.records.push_back(record);
+    }
+    for (const PageOrientation orientation :
+         {PageOrientation::Portrait, PageOrientation::Landscape}) {
+        const ReportPage page = Build(orientation);
+        EXPECT_FALSE(page.textCut);
+        std::vector<const TextPrimitive*> block;
+        for (const TextPrimitive* t : All<TextPrimitive>(page.scene)) {
+            if (t->anchor.y >= page.textBlock.top && t->anchor.y < page.textBlock.bottom &&
+                t->anchor.x >= page.textBlock.left && t->anchor.x < page.textBlock.right) {
+                block.push_back(t);
+            }
+        }
+        for (const ReportRecord& record : m_input.records) {
+            const TextPrimitive* heading = FindText(page.scene, report::NotesHeading(record.slot));
+            ASSERT_NE(heading, nullptr) << record.slot;
+            EXPECT_NE(FindText(page.scene, record.notes), nullptr) << record.slot;
+            // Its legend line starts right below it, in the same column.
+            const double below = heading->anchor.y + text_metrics::LineSpacing(heading->font);
+            EXPECT_TRUE(std::any_of(block.begin(), block.end(), [&](const TextPrimitive* t) {
+                return t->anchor.x == heading->anchor.x && std::abs(t->anchor.y - below) < 1e-6;
+            })) << record.slot;
+        }
+        std::vector<double> columns;
+        for (const ReportRecord& record : m_input.records) {
+            columns.push_back(FindText(page.scene, report::NotesHeading(record.slot))->anchor.x);
+        }
+        std::sort(columns.begin(), columns.end());
+        EXPECT_GT(std::unique(columns.begin(), columns.end()) - columns.begin(), 1);
+        // Every line inside the block, none over another.
+        std::vector<RectF> boxes;
+        for (const TextPrimitive* t : block) {
+            EXPECT_TRUE(Inside(*t, page.textBlock)) << t->text;
+            const double width = text_metrics::TextWidth(t->font, t->text);
+            const RectF box{t->anchor.x, t->anchor.y, t->anchor.x + width,
+                            t->anchor.y + text_metrics::LineSpacing(t->font)};
+            EXPECT_LE(box.right, page.textBlock.right + 1e-6) << t->text;
+            for (const RectF& other : boxes) {
+                EXPECT_FALSE(Overlap(box, other)) << t->text;
+            }
+            boxes.push_back(box);
+        }
     }
 }
 

@@ -68,9 +68,11 @@ TEST(ReportPageSourceTest, ScopeAndSymmetryPagesTakeTheirOwnTexts) {
     state.flags.mode = AnalyzerMode::Oscilloscope;
     state.scope.scopeVoltsPerDivision = 0.02;
     state.scope.scopeTimePerDivision = 0.5;
+    document.Workbench().Description() = "Hum at 50 Hz on channel B";
     ReportPageInput input = ReportPageInputFrom(state, document, {});
     EXPECT_EQ(input.scope.voltsPerDivision, 0.02);
     EXPECT_EQ(input.scope.msPerDivision, 0.5);
+    EXPECT_EQ(input.scope.notes, "Hum at 50 Hz on channel B");
     EXPECT_TRUE(input.records.empty());
     EXPECT_FALSE(input.plot); // the oscilloscope draws its own
 

@@ -41,9 +41,13 @@ void CliSession::RunFor(std::chrono::milliseconds duration) {
     }
 }
 
-std::optional<std::string> CliSession::SavePlotImage(const std::filesystem::path& /*path*/) {
-    return std::string("The command-line program draws no plots: run the script with "
-                       "kivo-la --script FILE to save plot images.");
+std::optional<std::string> CliSession::SavePlotImage(const std::filesystem::path& path) {
+    return m_graphics.SavePlotImage(*m_app, path);
+}
+
+std::optional<std::string> CliSession::WriteReport(const std::filesystem::path& path,
+                                                   std::optional<PageOrientation> orientation) {
+    return m_graphics.WriteReport(*m_app, path, orientation);
 }
 
 std::optional<std::string> CliSession::SaveWindowImage(const std::filesystem::path& /*path*/) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CliGraphics.h"
 #include "app/CApp.h"
 #include "platform/PosixEventLoop.h"
 #include "platform/ScriptedUiHost.h"
@@ -31,9 +32,11 @@ public:
 
     bool RunUntilIdle(std::chrono::milliseconds timeout = std::chrono::minutes(2)) override;
     void RunFor(std::chrono::milliseconds duration) override;
-    // The command line draws no plots.
+    // The impedance plot at 1200 x 800, and the report on A4 (CliGraphics).
     std::optional<std::string> SavePlotImage(const std::filesystem::path& path) override;
     std::optional<std::string> SaveWindowImage(const std::filesystem::path& path) override;
+    std::optional<std::string> WriteReport(const std::filesystem::path& path,
+                                           std::optional<PageOrientation> orientation) override;
 
 private:
     ScriptedUiHost m_ui;
@@ -41,6 +44,7 @@ private:
     PosixEventLoop m_realLoop;
     bool m_lockstep;
     std::unique_ptr<CApp> m_app;
+    CliGraphics m_graphics;
 };
 
 } // namespace kivo::cli

@@ -1,7 +1,9 @@
 // kivo-la-cli: the instrument without a window, for production benches, scripts and tests.
+#include "CliGraphics.h"
 #include "CliSession.h"
 #include "ProjectReport.h"
 #include "app/AudioOptions.h"
+#include "app/ReportExport.h"
 #include "platform/SettingsLocation.h"
 #include "script/ParameterReport.h"
 #include "script/ScriptRunner.h"
@@ -22,10 +24,14 @@ constexpr const char* kUsage = R"(Usage: kivo-la-cli [OPTIONS] COMMAND [ARGUMENT
 
 Commands:
   sweep [--free-air] [--level DBU] [--json] [--export OUT.txt|OUT.zma] [--clio OUT.txt]
-        [--project OUT.laz]
+        [--project OUT.laz] [--report OUT.pdf [--landscape]]
                        measure: an impedance sweep (command 1291), or with --free-air the
                        free-air parameters (command 1338); print the parameters and write the
-                       exports and the project asked for
+                       exports, the project and the printed page asked for
+  report OUT.pdf [--project IN.laz] [--landscape]
+                       write the printed page (plot, title block with the user information,
+                       notes and parameters) as a PDF file on A4: of the project IN.laz in the
+                       mode it was saved in, or of the instrument as it starts
   import FILE [--rate 44100|48000] [--json]
                        import impedance data (command 33200) and print the parameters
   project-info FILE.laz [--json]
@@ -78,6 +84,35 @@ bool ParseNumber(const std::string& text, double& value) {
     return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
+std::optional<kivo::PageOrientation> TakeOrientation(std::vector<std::string>& args) {
+    if (TakeFlag(args, "--landscape")) {
+        return kivo::PageOrientation::Landscape;
+    }
+    return std::nullopt;
+}
+
+// Whether a report can be written by that name; says why not.
+bool UsableReportName(const std::string& path) {
+    if (!kivo::cli::CliGraphics::Available()) {
+        std::cerr << "kivo-la-cli: " << kivo::cli::CliGraphics::kUnavailable << '\n';
+        return false;
+    }
+    if (!kivo::IsPdfFileName(path)) {
+        std::cerr << "kivo-la-cli: " << kivo::NotAPdfName(path) << '\n';
+        return false;
+    }
+    return true;
+}
+
+bool WroteReport(kivo::cli::CliSession& session, const std::string& path,
+                 std::optional<kivo::PageOrientation> orientation) {
+    if (const std::optional<std::string> error = session.WriteReport(path, orientation)) {
+        std::cerr << "kivo-la-cli: " << *error << '\n';
+        return false;
+    }
+    return true;
+}
+
 int PrintParameters(kivo::cli::CliSession& session, bool json) {
     const kivo::CAppDoc& document = session.App().Document();
     const kivo::CDocZ& workbench = document.Workbench();
@@ -108,9 +143,12 @@ int Sweep(kivo::cli::CliSession& session, std::vector<std::string> args) {
         app.State().generator.sweepLevelDbu = dbu;
     }
     std::string projectPath;
+    std::string reportPath;
     TakeValue(args, "--export", exportPath);
     TakeValue(args, "--clio", clioPath);
     TakeValue(args, "--project", projectPath);
+    TakeValue(args, "--report", reportPath);
+    const std::optional<kivo::PageOrientation> orientation = TakeOrientation(args);
     if (!args.empty()) {
         std::cerr << "kivo-la-cli: unexpected argument " << args.front() << '\n';
         return 2;
@@ -118,6 +156,9 @@ int Sweep(kivo::cli::CliSession& session, std::vector<std::string> args) {
     if (!projectPath.empty() && !kivo::HasProjectExtension(projectPath)) {
         std::cerr << "kivo-la-cli: " << projectPath
                   << " is not a project file name: project files end in .laz\n";
+        return 2;
+    }
+    if (!reportPath.empty() && !UsableReportName(reportPath)) {
         return 2;
     }
     const std::size_t errorsBefore = session.ErrorCount();
@@ -136,7 +177,48 @@ int Sweep(kivo::cli::CliSession& session, std::vector<std::string> args) {
     if (!projectPath.empty() && !app.Project().SaveTo(projectPath)) {
         return 1;
     }
+    if (!reportPath.empty() && !WroteReport(session, reportPath, orientation)) {
+        return 1;
+    }
     return PrintParameters(session, json);
+}
+
+int ModeCommand(int storedMode) {
+    switch (static_cast<kivo::AnalyzerMode>(storedMode)) {
+    case kivo::AnalyzerMode::Oscilloscope:
+        return kivo::cmd::ModeOscilloscope;
+    case kivo::AnalyzerMode::SymmetryTest:
+        return kivo::cmd::ModeSymmetry;
+    case kivo::AnalyzerMode::LinearityTest:
+        return kivo::cmd::ModeLinearity;
+    default:
+        return kivo::cmd::ModeImpedance;
+    }
+}
+
+int Report(kivo::cli::CliSession& session, std::vector<std::string> args) {
+    std::string projectPath;
+    TakeValue(args, "--project", projectPath);
+    const std::optional<kivo::PageOrientation> orientation = TakeOrientation(args);
+    if (args.size() != 1) {
+        std::cerr << "kivo-la-cli: report takes one PDF file to write\n";
+        return 2;
+    }
+    if (!UsableReportName(args.front())) {
+        return 2;
+    }
+    if (!projectPath.empty() && !kivo::HasProjectExtension(projectPath)) {
+        std::cerr << "kivo-la-cli: " << projectPath << " is not a project file (.laz)\n";
+        return 2;
+    }
+    if (!projectPath.empty()) {
+        if (!session.App().Project().Open(projectPath)) {
+            return 1;
+        }
+        // Opening shows the Symmetry test; the report is of the mode the project was saved in.
+        session.App().Commands().Execute(ModeCommand(session.App().Project().StoredMode()));
+    }
+    return WroteReport(session, args.front(), orientation) ? 0 : 1;
 }
 
 int ProjectInfo(kivo::cli::CliSession& session, std::vector<std::string> args) {
@@ -268,14 +350,20 @@ int main(int argc, char* argv[]) {
     }
     const std::string command = args.front();
     args.erase(args.begin());
-    // An import or a project needs no audio hardware: the search for the jig is left out.
-    if (command == "import" || command == "project-info") {
+    // An import, a project or its report needs no audio hardware: the search for the jig is
+    // left out.
+    if (command == "import" || command == "project-info" || command == "report") {
         audio.forceSimulation = true;
         audio.library.reset();
     }
     if (command != "sweep" && command != "import" && command != "script" && command != "command" &&
-        command != "info" && command != "project-info") {
+        command != "info" && command != "project-info" && command != "report") {
         std::cerr << "kivo-la-cli: unknown command " << command << "\n\n" << kUsage;
+        return 2;
+    }
+    // A build that cannot draw refuses before the instrument starts.
+    if (command == "report" && !kivo::cli::CliGraphics::Available()) {
+        std::cerr << "kivo-la-cli: " << kivo::cli::CliGraphics::kUnavailable << '\n';
         return 2;
     }
 
@@ -297,11 +385,14 @@ int main(int argc, char* argv[]) {
         status = Commands(session, args);
     } else if (command == "project-info") {
         status = ProjectInfo(session, args);
+    } else if (command == "report") {
+        status = Report(session, args);
     } else {
         status = Info(session);
     }
     // A query of a project leaves the settings as they were before the project was read.
-    if (session.App().ExitInstance(command != "project-info") && status == 0) {
+    const bool readsProject = command == "project-info" || command == "report";
+    if (session.App().ExitInstance(!readsProject) && status == 0) {
         status = 1;
     }
     return status;

@@ -80,6 +80,10 @@ private:
 
     void AddText(double x, double depth, std::string text, const FontSpec& font, Rgb colour,
                  TextAlign align);
+    // Black text of the title block, in a smaller font where it would reach past limit: the
+    // right end of a left-aligned text, the left end of a right-aligned one.
+    void AddFitted(double x, double depth, const std::string& text, FontSpec font, TextAlign align,
+                   double limit);
     // Heights of the report frame are character cells, as a printer's font mapper takes them.
     FontSpec ReportFont(const char* face, double height, int weight = kNormal) const {
         return text_metrics::FontOfCellHeight(face, height * m_page.ReportScaleY(), weight);
@@ -162,22 +166,43 @@ void PageWriter::TitleBlock() {
 
     const UserInfo& user = m_input.user;
     const TextAlign l = TextAlign::Left;
-    AddText(left + 90.0, 8060.0, user.company.empty() ? user.name : user.company, serif, kBlack, l);
-    AddText(left + 90.0, 8440.0, user.address, sans, kBlack, l);
-    AddText(left + 90.0, 8680.0, user.cityStateZip, sans, kBlack, l);
+    const TextAlign r = TextAlign::Right;
+    // Long entries are narrowed to keep within the frame and clear of the logo.
+    const double inner = right - 90.0;
+    const double logoGap = 0.5 * w;
+    const auto besideLogo = [&](double depth, const FontSpec& font) {
+        const double top = depth * s;
+        return top < m_out.logo.bottom && top + text_metrics::LineSpacing(font) > m_out.logo.top;
+    };
+    const auto limitBesideLogo = [&](double depth, const FontSpec& font) {
+        return besideLogo(depth, font) ? std::min(inner, m_out.logo.left - logoGap) : inner;
+    };
+    const std::string& company = user.company.empty() ? user.name : user.company;
+    AddFitted(left + 90.0, 8060.0, company, serif, l, limitBesideLogo(8060.0, serif));
+    AddFitted(left + 90.0, 8440.0, user.address, sans, l, limitBesideLogo(8440.0, sans));
+    AddFitted(left + 90.0, 8680.0, user.cityStateZip, sans, l, limitBesideLogo(8680.0, sans));
     // The phone shares its line with the portrait logo; it keeps to the left of the logo there.
     double phoneRight = right - 80.0;
-    const double phoneTop = 8940.0 * s;
-    const bool besideLogo =
-        phoneTop < m_out.logo.bottom && phoneTop + text_metrics::LineSpacing(sans) > m_out.logo.top;
-    if (besideLogo && phoneRight - text_metrics::TextWidth(sans, user.phone) < m_out.logo.right) {
-        phoneRight = std::min(phoneRight, m_out.logo.left - 0.5 * w);
+    if (besideLogo(8940.0, sans) &&
+        phoneRight - text_metrics::TextWidth(sans, user.phone) < m_out.logo.right) {
+        phoneRight = std::min(phoneRight, m_out.logo.left - logoGap);
     }
-    AddText(phoneRight, 8940.0, user.phone, sans, kBlack, TextAlign::Right);
-    AddText(right - 18.0 * w, 9270.0, "Measurements by:", mono, kBlack, TextAlign::Right);
-    AddText(right - 18.0 * w, 9570.0, "Title:", mono, kBlack, TextAlign::Right);
-    AddText(left + 12.5 * w, 9280.0, user.name, sans, kBlack, l);
-    AddText(left + 12.5 * w, 9580.0, user.title, sans, kBlack, l);
+    AddFitted(phoneRight, 8940.0, user.phone, sans, r, left + 90.0);
+    AddText(right - 18.0 * w, 9270.0, "Measurements by:", mono, kBlack, r);
+    AddText(right - 18.0 * w, 9570.0, "Title:", mono, kBlack, r);
+    AddFitted(left + 12.5 * w, 9280.0, user.name, sans, l, inner);
+    AddFitted(left + 12.5 * w, 9580.0, user.title, sans, l, inner);
+}
+
+void PageWriter::AddFitted(double x, double depth, const std::string& text, FontSpec font,
+                           TextAlign align, double limit) {
+    const double room = align == TextAlign::Right ? x - limit : limit - x;
+    const double width = text_metrics::TextWidth(font, text);
+    if (width > room && room > 0.0) {
+        // Widths are proportional to the height; the margin keeps rounding from tipping over.
+        font.pixelHeight *= 0.999 * room / width;
+    }
+    AddText(x, depth, text, font, kBlack, align);
 }
 
 RectF PageWriter::TextRoom(const FontSpec& font) const {

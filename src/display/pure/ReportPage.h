@@ -40,8 +40,10 @@ struct ReportPage {
 //   250; in landscape from 400 right of the plot's left edge to 480 left of its right edge, from
 //   120 below the plot to the page's bottom. Where it would meet the title block it ends a line
 //   above the block or before its left edge, whichever leaves more room.
-// A phone number that would run into the logo moves left of it. Reuses out's storage. UI thread,
-// or any thread that owns out while the builder may run there.
+// A phone number that would run into the logo moves left of it. An entry of the title block too
+// long for its place is set smaller, so that it ends 90 inside the frame or half a w before the
+// logo where its line passes the logo. Reuses out's storage. UI thread, or any thread that owns
+// out while the builder may run there.
 void BuildReportPage(const ReportPageInput& input, ReportPage& out);
 ReportPage BuildReportPage(const ReportPageInput& input);
 

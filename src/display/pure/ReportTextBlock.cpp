@@ -18,6 +18,11 @@ constexpr double kSecondColumn = 1.25 / 3.0;
 constexpr double kThirdColumn = 2.2 / 3.0;
 constexpr double kThird = 1.0 / 3.0;
 constexpr std::size_t kSideBySideGroups = 3;
+// Legend paragraphs flow into at most this many columns, in the body's font or, when they do not
+// fit, in one of these smaller ones; the smallest stays legible on paper (about 5.5 pt on A4).
+constexpr int kMostLegendColumns = 3;
+constexpr double kLegendFontScales[] = {1.0, 0.85, 0.75};
+constexpr double kFlowGapCharacters = 3.0;
 
 // Splits text at its line ends, without the "\r" of "\r\n" and without the empty piece after a
 // final line end.
@@ -62,9 +67,27 @@ std::array<ReportTextBlock::Span, 3> ReportTextBlock::Columns(double secondShare
 
 void ReportTextBlock::Records(const std::vector<ReportRecord>& records, int displayDigits,
                               bool leAt10k, bool inColour, bool boldLines) {
+    if (records.size() > 2) {
+        // The first layout that holds every line, tried on a scratch scene; else the densest.
+        const FontSpec body = m_font;
+        for (const double scale : kLegendFontScales) {
+            m_font.pixelHeight = body.pixelHeight * scale;
+            m_bold.pixelHeight = m_font.pixelHeight;
+            for (int columns = 1; columns <= kMostLegendColumns; ++columns) {
+                PlotScene scratch;
+                ReportTextBlock trial(scratch, m_area, m_font, m_columnGap);
+                trial.Legends(records, displayDigits, inColour, boldLines, columns);
+                if (!trial.m_cut) {
+                    Legends(records, displayDigits, inColour, boldLines, columns);
+                    return;
+                }
+            }
+        }
+        Legends(records, displayDigits, inColour, boldLines, kMostLegendColumns);
+        return;
+    }
     const PlotPalette palette = PrintPalette(inColour, boldLines);
     const Span full{m_area.left, m_area.right};
-    const bool legends = records.size() > 2;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const ReportRecord& record = records[i];
         if (i > 0) {
@@ -72,13 +95,48 @@ void ReportTextBlock::Records(const std::vector<ReportRecord>& records, int disp
         }
         const Rgb heading = inColour ? palette.Trace(RecordTracePen(record.slot)).colour : kBlack;
         Line(report::NotesHeading(record.slot), m_bold, heading, m_area.left);
-        if (legends) {
-            Wrapped(report::LegendLine(record, displayDigits), m_font, kBlack, full);
-        } else {
-            RecordColumns(record, displayDigits, leAt10k);
-        }
+        RecordColumns(record, displayDigits, leAt10k);
         Text(record.notes, m_font, full);
     }
+}
+
+void ReportTextBlock::Legends(const std::vector<ReportRecord>& records, int displayDigits,
+                              bool inColour, bool boldLines, int columns) {
+    const PlotPalette palette = PrintPalette(inColour, boldLines);
+    const double gap = kFlowGapCharacters * text_metrics::AverageCharWidth(m_font);
+    const double width = (m_area.right - m_area.left - (columns - 1) * gap) / columns;
+    m_flowColumns = columns;
+    m_flowStep = width + gap;
+    const Span column{m_area.left, m_area.left + width};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const ReportRecord& record = records[i];
+        if (i > 0) {
+            Blank();
+        }
+        // The heading keeps its legend line with it.
+        if (!Room(2, m_font)) {
+            return;
+        }
+        const Rgb heading = inColour ? palette.Trace(RecordTracePen(record.slot)).colour : kBlack;
+        Line(report::NotesHeading(record.slot), m_bold, heading, m_area.left);
+        Wrapped(report::LegendLine(record, displayDigits), m_font, kBlack, column);
+        Text(record.notes, m_font, column);
+    }
+}
+
+bool ReportTextBlock::Room(int lines, const FontSpec& font) {
+    const double needed = lines * text_metrics::LineSpacing(font);
+    if (m_y + needed <= m_area.bottom) {
+        return true;
+    }
+    if (m_flowColumn + 1 < m_flowColumns && m_area.top + needed <= m_area.bottom) {
+        ++m_flowColumn;
+        m_flowOffset += m_flowStep;
+        m_y = m_area.top;
+        return true;
+    }
+    m_cut = true;
+    return false;
 }
 
 void ReportTextBlock::RecordColumns(const ReportRecord& record, int displayDigits, bool leAt10k) {
@@ -150,8 +208,7 @@ void ReportTextBlock::Text(std::string_view text, const FontSpec& font, Span spa
 
 void ReportTextBlock::Tabbed(std::string_view line, const FontSpec& font, Span span) {
     const double spacing = text_metrics::LineSpacing(font);
-    if (m_y + spacing > m_area.bottom) {
-        m_cut = true;
+    if (!Room(1, font)) {
         return;
     }
     const double tabStop = kTabStopCharacters * text_metrics::AverageCharWidth(font);
@@ -182,18 +239,19 @@ void ReportTextBlock::Wrapped(std::string_view text, const FontSpec& font, Rgb c
 }
 
 void ReportTextBlock::Line(std::string_view text, const FontSpec& font, Rgb colour, double x) {
-    const double spacing = text_metrics::LineSpacing(font);
-    if (m_y + spacing > m_area.bottom) {
-        m_cut = true;
+    if (!Room(1, font)) {
         return;
     }
     m_scene.primitives.emplace_back(
-        TextPrimitive{{x, m_y}, std::string(text), font, colour, TextAlign::Left});
-    m_y += spacing;
+        TextPrimitive{{x + m_flowOffset, m_y}, std::string(text), font, colour, TextAlign::Left});
+    m_y += text_metrics::LineSpacing(font);
 }
 
 void ReportTextBlock::Blank() {
-    m_y += text_metrics::LineSpacing(m_font);
+    // A column that starts afresh needs no space above its first line.
+    if (m_y > m_area.top) {
+        m_y += text_metrics::LineSpacing(m_font);
+    }
 }
 
 } // namespace kivo

@@ -24,7 +24,10 @@ public:
 
     // One paragraph per record, headed "Workbench Notes:" or "Memory n Notes:" in the record's
     // trace colour (black unless inColour): with one or two records the three parameter columns,
-    // with more a legend line; then the record's notes.
+    // with more a legend line; then the record's notes. Legend paragraphs that do not fit the
+    // block's height flow on into a second and a third column, and then, in a font set smaller in
+    // steps down to three quarters of the body's, into as few columns as hold them all; a heading
+    // never stands alone at the foot of a column.
     void Records(const std::vector<ReportRecord>& records, int displayDigits, bool leAt10k,
                  bool inColour, bool boldLines);
     // The settings line, then the oscilloscope's notes.
@@ -46,6 +49,12 @@ private:
     // Three columns, the second and third starting at these shares of the width.
     std::array<Span, 3> Columns(double secondShare, double thirdShare) const;
     void RecordColumns(const ReportRecord& record, int displayDigits, bool leAt10k);
+    // The legend paragraphs flowed down columns of the block's width.
+    void Legends(const std::vector<ReportRecord>& records, int displayDigits, bool inColour,
+                 bool boldLines, int columns);
+    // Whether lines more fit the column, moving to the next column if they do not; a line that
+    // fits nowhere marks the block as cut.
+    bool Room(int lines, const FontSpec& font);
     // Writes text split at its line ends: lines with tabs by Tabbed, others wrapped to the span.
     void Text(std::string_view text, const FontSpec& font, Span span);
     // Writes a line with tabs: its pieces at the stops after the text before them.
@@ -61,6 +70,11 @@ private:
     double m_columnGap;
     double m_y;
     bool m_cut = false;
+    // Text flowing down columns: their count, the one written and its distance from the first.
+    int m_flowColumns = 1;
+    int m_flowColumn = 0;
+    double m_flowOffset = 0.0;
+    double m_flowStep = 0.0;
 };
 
 } // namespace kivo

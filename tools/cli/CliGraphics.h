@@ -1,0 +1,52 @@
+#pragma once
+
+#include "display/pure/PageMapping.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kivo {
+class CApp;
+}
+
+namespace kivo::cli {
+
+// Drawing for the command line: plot images and reports, painted by the desktop program's own
+// painters on Qt's offscreen platform, whose application object is made when first needed
+// (QT_QPA_PLATFORM is set to offscreen unless it names a platform already). In a build without
+// the Qt program (KIVO_BUILD_GUI=OFF) each refuses with a message saying so. UI thread.
+class CliGraphics {
+public:
+    CliGraphics();
+    ~CliGraphics();
+    CliGraphics(const CliGraphics&) = delete;
+    CliGraphics& operator=(const CliGraphics&) = delete;
+
+    // Whether this build can draw at all.
+    static bool Available();
+    // Why it cannot.
+    static constexpr const char* kUnavailable =
+        "This kivo-la-cli was built without Qt (KIVO_BUILD_GUI=OFF): it cannot draw plot images "
+        "or reports. Use a build with the desktop program.";
+
+    // The impedance plot of the state and the document as the view would draw it on a client
+    // area of kImageWidth x kImageHeight, as a PNG or SVG file by the name's extension. Refused
+    // in the other modes, whose plots are not drawn here yet.
+    std::optional<std::string> SavePlotImage(CApp& app, const std::filesystem::path& path);
+    // The printed page on A4, portrait unless landscape is asked for, as a PDF file.
+    std::optional<std::string> WriteReport(CApp& app, const std::filesystem::path& path,
+                                           std::optional<PageOrientation> orientation);
+
+    static constexpr int kImageWidth = 1200;
+    static constexpr int kImageHeight = 800;
+
+private:
+    struct Gui;
+    void EnsureGui();
+
+    std::unique_ptr<Gui> m_gui;
+};
+
+} // namespace kivo::cli

@@ -1,0 +1,88 @@
+#include "CliGraphics.h"
+
+#include "app/CApp.h"
+#include "app/ImpedancePlotRecords.h"
+#include "app/ReportExport.h"
+#include "display/pure/ImpedancePlotScene.h"
+#include "display/qt/PlotImage.h"
+#include "display/qt/ReportPainter.h"
+
+#include <QGuiApplication>
+
+#include <iostream>
+
+namespace kivo::cli {
+
+// Fonts and the PDF writer need an application object; the offscreen platform needs no display.
+struct CliGraphics::Gui {
+    Gui() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        if (QGuiApplication::instance() == nullptr) {
+            // Qt's remarks on the session it starts in (no runtime folder, say) would only
+            // clutter the program's messages; its errors still come through.
+            const QtMessageHandler previous = qInstallMessageHandler(
+                [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                    if (type == QtCriticalMsg || type == QtFatalMsg) {
+                        std::cerr << "kivo-la-cli: " << message.toStdString() << '\n';
+                    }
+                });
+            application = std::make_unique<QGuiApplication>(argc, argv);
+            qInstallMessageHandler(previous);
+        }
+    }
+
+    int argc = 1;
+    char name[12] = "kivo-la-cli";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QGuiApplication> application;
+};
+
+CliGraphics::CliGraphics() = default;
+CliGraphics::~CliGraphics() = default;
+
+bool CliGraphics::Available() {
+    return true;
+}
+
+void CliGraphics::EnsureGui() {
+    if (!m_gui) {
+        m_gui = std::make_unique<Gui>();
+    }
+}
+
+std::optional<std::string> CliGraphics::SavePlotImage(CApp& app,
+                                                      const std::filesystem::path& path) {
+    if (!PlotImageFormatOf(path)) {
+        return kivo::SavePlotImage(PlotScene{}, path); // its refusal of the name
+    }
+    const AnalyzerMode mode = app.State().Mode();
+    if (!IsImpedanceView(mode) && mode != AnalyzerMode::LinearityTest) {
+        return std::string("The command-line program draws only the impedance plot: switch to "
+                           "the impedance mode (command 33432) to save its image.");
+    }
+    EnsureGui();
+    ImpedancePlotScene scene;
+    BuildImpedancePlotScene(ImpedancePlotInputFor(app.State(), app.Document(), PlotSurface::Screen,
+                                                  kImageWidth, kImageHeight),
+                            scene);
+    return kivo::SavePlotImage(scene.scene, path);
+}
+
+std::optional<std::string> CliGraphics::WriteReport(CApp& app, const std::filesystem::path& path,
+                                                    std::optional<PageOrientation> orientation) {
+    if (!IsPdfFileName(path)) {
+        return NotAPdfName(path);
+    }
+    EnsureGui();
+    const PrintedReport written =
+        WriteReportPdf(ReportInputFor(app),
+                       ReportPdfLayout(orientation.value_or(PageOrientation::Portrait)), path);
+    if (!written.error && written.page.textCut) {
+        WarnOfTextLeftOut(app.Ui());
+    }
+    return written.error;
+}
+
+} // namespace kivo::cli
