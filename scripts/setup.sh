@@ -8,6 +8,7 @@ KIVO_PACKAGES=(
     nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev poppler-utils
     clang clang-format libclang-rt-14-dev
+    desktop-file-utils dpkg-dev libxml2-utils shared-mime-info
 )
 
 KIVO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -27,6 +28,10 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication::setOrganizationName(QStringLiteral("Ostrel"));
     QCoreApplication::setApplicationName(QStringLiteral("KIVO LA"));
+    // Ties the window to the installed desktop entry (Wayland app id) and takes the installed
+    // icon; both are harmless when the program runs from its build folder.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kivo-la"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kivo-la")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("KIVO LA loudspeaker test system"));
