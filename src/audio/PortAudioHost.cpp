@@ -190,4 +190,8 @@ std::string PortAudioHost::ErrorText(int error) const {
     return Pa_GetErrorText(error);
 }
 
+const char* AudioLibraryVersion() {
+    return Pa_GetVersionInfo()->versionText;
+}
+
 } // namespace kivo

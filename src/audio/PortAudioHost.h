@@ -28,4 +28,7 @@ private:
     bool m_wedged = false;
 };
 
+// The audio library's name and version, as it reports them.
+const char* AudioLibraryVersion();
+
 } // namespace kivo

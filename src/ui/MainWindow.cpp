@@ -4,12 +4,14 @@
 #include "PlotView.h"
 #include "PrintCommands.h"
 #include "SavePlotImageDialog.h"
+#include "ToolbarIcons.h"
 #include "app/CApp.h"
 #include "app/CommandCatalog.h"
 #include "bars/GeneratorBar.h"
 #include "bars/ImpedanceBar.h"
 #include "bars/NotesBar.h"
 #include "bars/ParametersBar.h"
+#include "dialogs/Help.h"
 #include "display/pure/PlotPalette.h"
 #include "display/pure/ScopeScene.h"
 #include "display/pure/ScopeTexts.h"
@@ -22,15 +24,21 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QWhatsThis>
 
 namespace kivo {
 namespace {
@@ -68,6 +76,8 @@ MainWindow::MainWindow(CApp& app)
     }
     m_app.Commands().Register(cmd::AppExit, [this] { close(); });
     m_app.Commands().Register(cmd::SavePlotImage, [this] { SavePlotImage(); });
+    RegisterWindowCommands();
+    setAcceptDrops(true);
     m_printing = std::make_unique<PrintCommands>(m_app, this);
 
     m_view = new PlotView(m_app, this);
@@ -86,6 +96,36 @@ MainWindow::MainWindow(CApp& app)
     idle->start(250);
     RefreshCommandStates();
     UpdateDisplayStatus();
+}
+
+// The commands the window itself serves: About, the guide, the toolbar's toggle and the edit
+// operations on the focused field.
+void MainWindow::RegisterWindowCommands() {
+    CommandTable& commands = m_app.Commands();
+    commands.Register(cmd::AppAbout, [this] { m_app.Ui().ShowMessage(AboutText()); });
+    commands.Register(cmd::HelpUsersGuide, [this] { ShowUsersGuide(this); });
+    commands.Register(
+        cmd::ViewToolbar,
+        [this] { SetBarVisible(DialogBar::Toolbar, !IsBarVisible(DialogBar::Toolbar)); },
+        [this](CommandUi& ui) { ui.checked = IsBarVisible(DialogBar::Toolbar); });
+    const auto edit = [&commands](int id, void (*line)(QLineEdit*), void (*text)(QPlainTextEdit*)) {
+        commands.Register(id, [line, text] {
+            QWidget* focus = QApplication::focusWidget();
+            if (auto* field = qobject_cast<QLineEdit*>(focus)) {
+                line(field);
+            } else if (auto* notes = qobject_cast<QPlainTextEdit*>(focus)) {
+                text(notes);
+            }
+        });
+    };
+    edit(
+        cmd::EditCopy, [](QLineEdit* f) { f->copy(); }, [](QPlainTextEdit* f) { f->copy(); });
+    edit(
+        cmd::EditCut, [](QLineEdit* f) { f->cut(); }, [](QPlainTextEdit* f) { f->cut(); });
+    edit(
+        cmd::EditPaste, [](QLineEdit* f) { f->paste(); }, [](QPlainTextEdit* f) { f->paste(); });
+    edit(
+        cmd::EditUndo, [](QLineEdit* f) { f->undo(); }, [](QPlainTextEdit* f) { f->undo(); });
 }
 
 // The docking bars, placed as the modes show them; the mode commands show and hide them.
@@ -122,6 +162,9 @@ void MainWindow::BuildDocks() {
     m_notes = new NotesBar(
         m_app, [this] { return m_view->Scene().notesSlot; }, this);
     dock(DialogBar::Notes, QStringLiteral("Notes"), m_notes, Qt::BottomDockWidgetArea, false);
+    // The notes bar is shown from the start in every mode; only the user closes it.
+    m_docks[DialogBar::Notes]->show();
+    m_barVisible[DialogBar::Notes] = true;
     resizeDocks({m_docks[DialogBar::Notes]}, {80}, Qt::Vertical);
 
     // Shown by the oscilloscope mode.
@@ -188,6 +231,15 @@ void MainWindow::ApplyColorScheme() {
         palette.setColor(QPalette::HighlightedText, Qt::white);
     }
     QApplication::setPalette(palette);
+    InkToolbarIcons(palette.color(QPalette::ButtonText));
+}
+
+void MainWindow::InkToolbarIcons(const QColor& ink) {
+    for (QAction* action : m_toolbar->actions()) {
+        if (action->data().isValid()) {
+            action->setIcon(ToolbarIcon(action->data().toInt(), ink));
+        }
+    }
 }
 
 void MainWindow::SavePlotImage() {
@@ -306,6 +358,37 @@ void MainWindow::BuildRecentFileItems() {
     }
 }
 
+// A single project file dropped from a file manager opens as File > Open would open it.
+std::optional<QString> MainWindow::DroppedProject(const QMimeData* data) {
+    if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile()) {
+        return std::nullopt;
+    }
+    const QString path = data->urls().front().toLocalFile();
+    if (!path.endsWith(QStringLiteral(".laz"), Qt::CaseInsensitive)) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedProject(event->mimeData()) && !m_app.IsBusy()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = DroppedProject(event->mimeData());
+    if (!path || m_app.IsBusy()) {
+        return;
+    }
+    event->acceptProposedAction();
+    ProjectDocument& project = m_app.Project();
+    if (project.SaveModified()) {
+        project.Open(path->toStdString());
+        RefreshCommandStates();
+    }
+}
+
 void MainWindow::OpenRecent(const QString& path) {
     ProjectDocument& project = m_app.Project();
     if (!project.SaveModified()) {
@@ -333,9 +416,17 @@ void MainWindow::BuildToolbar() {
             if (label.isEmpty()) {
                 label = QString::fromStdString(CommandPrompt(id));
             }
-            m_toolbar->addAction(ActionForCommand(id, label.remove('&')));
+            QAction* action = ActionForCommand(id, label.remove('&'));
+            // The tooltip names the button and its key; the status bar shows the longer prompt.
+            const QString key = ItemKey(CommandText(id));
+            action->setToolTip(key.isEmpty() ? action->text()
+                                             : QStringLiteral("%1 (%2)").arg(action->text(), key));
+            m_toolbar->addAction(action);
         }
     }
+    m_toolbar->setIconSize(QSize(24, 24));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_barVisible[DialogBar::Toolbar] = true;
 }
 
 void MainWindow::BuildAccelerators() {
@@ -347,6 +438,48 @@ void MainWindow::BuildAccelerators() {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(accelerator.key)), this);
         shortcut->setContext(Qt::ApplicationShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, id] { Trigger(id); });
+    }
+    const auto key = [this](const char* sequence, auto handler) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(sequence)), this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    key("F6", [this] { FocusNextPane(true); });
+    key("Shift+F6", [this] { FocusNextPane(false); });
+    key("Shift+F1", [] { QWhatsThis::enterWhatsThisMode(); });
+}
+
+// F6 and Shift+F6: the focus goes round the plot and the bars shown, to the first control of
+// the next (or previous) one.
+void MainWindow::FocusNextPane(bool forward) {
+    std::vector<QWidget*> panes{m_view};
+    for (const auto& [bar, dock] : m_docks) {
+        if (dock->isVisible()) {
+            panes.push_back(dock->widget());
+        }
+    }
+    const auto count = static_cast<int>(panes.size());
+    const QWidget* focus = QApplication::focusWidget();
+    int current = -1;
+    for (int i = 0; i < count; ++i) {
+        if (focus != nullptr && (panes[static_cast<std::size_t>(i)] == focus ||
+                                 panes[static_cast<std::size_t>(i)]->isAncestorOf(focus))) {
+            current = i;
+        }
+    }
+    const int next =
+        current < 0 ? (forward ? 0 : count - 1) : (current + (forward ? 1 : count - 1)) % count;
+    QWidget* pane = panes[static_cast<std::size_t>(next)];
+    if (pane->focusPolicy() != Qt::NoFocus) {
+        pane->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    for (QWidget* w = pane->nextInFocusChain(); w != pane; w = w->nextInFocusChain()) {
+        if (pane->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) != 0) {
+            w->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
     }
 }
 

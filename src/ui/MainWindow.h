@@ -7,9 +7,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
+class QMimeData;
 class QLabel;
 class QMenu;
 class QDockWidget;
@@ -62,6 +64,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -69,6 +73,10 @@ private:
     void BuildMenus();
     void AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items);
     void BuildToolbar();
+    void InkToolbarIcons(const QColor& ink);
+    void RegisterWindowCommands();
+    void FocusNextPane(bool forward);
+    static std::optional<QString> DroppedProject(const QMimeData* data);
     void BuildAccelerators();
     void BuildStatusBar();
     void BuildDocks();

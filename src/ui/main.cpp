@@ -31,7 +31,8 @@ int main(int argc, char* argv[]) {
     // Ties the window to the installed desktop entry (Wayland app id) and takes the installed
     // icon; both are harmless when the program runs from its build folder.
     QGuiApplication::setDesktopFileName(QStringLiteral("kivo-la"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kivo-la")));
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("kivo-la"), QIcon(QStringLiteral(":/kivo-la/packaging/kivo-la.svg"))));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("KIVO LA loudspeaker test system"));

@@ -103,6 +103,7 @@ bool BoundDialog::Commit(QLineEdit* edit) {
             edit->selectAll();
             return false;
         }
+        edit->setModified(false);
     }
     return true;
 }
@@ -124,10 +125,16 @@ void BoundDialog::Press(int buttonId) {
 
 void BoundDialog::Refresh() {
     for (const DialogField& field : m_model.Fields()) {
-        if (const auto edit = m_edits.find(field.id); edit != m_edits.end() &&
-                                                      !edit->second->hasFocus() &&
-                                                      edit->second->text() != Text(field.value)) {
+        // An edit the user is typing into keeps his text; one he only tabbed into shows the
+        // value its partner gave it.
+        if (const auto edit = m_edits.find(field.id);
+            edit != m_edits.end() && !(edit->second->hasFocus() && edit->second->isModified()) &&
+            edit->second->text() != Text(field.value)) {
+            const bool selected = edit->second->hasSelectedText();
             edit->second->setText(Text(field.value));
+            if (selected) {
+                edit->second->selectAll();
+            }
         }
         if (const auto check = m_checks.find(field.id); check != m_checks.end()) {
             check->second->setChecked(field.value == "1");
