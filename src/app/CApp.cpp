@@ -1,5 +1,6 @@
 #include "CApp.h"
 
+#include "SymmetryPlotView.h"
 #include "audio/AudioEngine.h"
 #include "audio/SimulatedAudioHost.h"
 #include "state/AppTexts.h"
@@ -125,6 +126,7 @@ void CApp::RegisterCommands() {
     m_symmetry.Register(m_commands);
     m_linearity.Register(m_commands);
     m_symmetryExport.Register(m_commands);
+    RegisterSymmetryPlotCommands(*this, m_commands);
     m_commands.Register(cmd::RestoreDefaults, [this] { RestoreDefaultSettings(); });
     m_dialogs.Register(m_commands);
 }

@@ -91,6 +91,7 @@ public:
     AppState& State() { return m_state; }
     const AppState& State() const { return m_state; }
     ViewState& View() { return m_view; }
+    const ViewState& View() const { return m_view; }
     CAppDoc& Document() { return m_document; }
     CommandTable& Commands() { return m_commands; }
     CProperties& Properties() { return m_properties; }

@@ -1,14 +1,31 @@
 #include "ReportPlots.h"
 
+#include "CApp.h"
+#include "SymmetryPlotView.h"
+#include "display/pure/ScopeScene.h"
+#include "display/pure/SymmetryPlotScene.h"
+
 namespace kivo {
 
-// The view draws neither plot yet; when it does, these build the same scenes for the page.
-ReportPlotBuilder ScopeReportPlot(CApp& /*app*/) {
-    return {};
+// The scope ring is read while the page is built, before the print command returns.
+ReportPlotBuilder ScopeReportPlot(CApp& app) {
+    return [&app](const ReportPlotRequest& request, PlotScene& scene) {
+        ScopeSceneInput input = app.Scope().SceneInput(request.surface, 0.0, 0.0);
+        input.printMeters = request.withMeters;
+        ScopeScene built;
+        BuildScopeScene(input, built);
+        scene = std::move(built.scene);
+        return built.plot;
+    };
 }
 
-ReportPlotBuilder SymmetryReportPlot(CApp& /*app*/) {
-    return {};
+ReportPlotBuilder SymmetryReportPlot(CApp& app) {
+    return [&app](const ReportPlotRequest& request, PlotScene& scene) {
+        SymmetryPlotScene built;
+        BuildSymmetryPlotScene(SymmetryPlotInputFor(app, request.surface, 0.0, 0.0), built);
+        scene = std::move(built.scene);
+        return built.layout.plot;
+    };
 }
 
 } // namespace kivo

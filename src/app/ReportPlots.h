@@ -6,9 +6,7 @@ namespace kivo {
 
 class CApp;
 
-// The plots a printed page takes in the modes whose plots are not the impedance plot. Each
-// returns a ReportPlotBuilder, or an empty one while the mode's plot is not drawn yet: the page
-// then prints its title block and texts without a plot.
+// The plots a printed page takes in the modes whose plots are not the impedance plot.
 //
 // A builder is called once per page with the print surface of the page's orientation
 // (PlotSurface::PrintPortrait or PrintLandscape) and, for the oscilloscope, whether the meters

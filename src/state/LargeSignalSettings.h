@@ -41,6 +41,11 @@ struct LargeSignalSettings {
     bool drawBlLimits = false;
     bool drawOppositePlots = true;
     bool plotPastXmaxLimit = true;
+    // Which member of each limit pair the plots and the Symmetry Parameters bar show: the 71 %
+    // one, or BL 82 %, Cms 90 %, X 90 %.
+    bool blLimit71 = false;
+    bool cmsLimit71 = false;
+    bool xLimit71 = false;
 
     double linearityHighestLevel = 27.0;
     double linearityLevelStep = 10.0;

@@ -68,8 +68,10 @@ std::optional<std::string> GuiScriptSession::SavePlotImage(const std::filesystem
 }
 
 std::optional<std::string> GuiScriptSession::SaveWindowImage(const std::filesystem::path& path) {
+    // Paints that are due first: a plot that scales itself shows its scales in the bars after.
+    QCoreApplication::processEvents();
     m_window.UpdateIdle();
-    QCoreApplication::processEvents(); // layouts and paints that are due
+    QCoreApplication::processEvents();
     return SaveWidgetImage(m_window, path);
 }
 

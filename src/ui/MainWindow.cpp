@@ -11,6 +11,8 @@
 #include "bars/ImpedanceBar.h"
 #include "bars/NotesBar.h"
 #include "bars/ParametersBar.h"
+#include "bars/SymmetryBar.h"
+#include "bars/SymmetryParametersBar.h"
 #include "dialogs/Help.h"
 #include "display/pure/PlotPalette.h"
 #include "display/pure/ScopeScene.h"
@@ -33,6 +35,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -139,6 +142,10 @@ void MainWindow::BuildDocks() {
             scrolled->setWidget(content);
             scrolled->setWidgetResizable(true);
             scrolled->setFrameShape(QFrame::NoFrame);
+            // Scrolls up and down only: the pane is as wide as the bar's widest row.
+            scrolled->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scrolled->setMinimumWidth(content->sizeHint().width() +
+                                      scrolled->verticalScrollBar()->sizeHint().width());
             pane->setWidget(scrolled);
         } else {
             pane->setWidget(content);
@@ -162,6 +169,12 @@ void MainWindow::BuildDocks() {
     m_notes = new NotesBar(
         m_app, [this] { return m_view->Scene().notesSlot; }, this);
     dock(DialogBar::Notes, QStringLiteral("Notes"), m_notes, Qt::BottomDockWidgetArea, false);
+    m_symmetry = new SymmetryBar(m_app, this);
+    dock(DialogBar::Symmetry, QStringLiteral("LA_SYM_Bar"), m_symmetry, Qt::TopDockWidgetArea,
+         false);
+    m_symmetryParameters = new SymmetryParametersBar(m_app, this);
+    dock(DialogBar::SymmetryParameters, QStringLiteral("Symmetry Parameters"), m_symmetryParameters,
+         Qt::LeftDockWidgetArea, true);
     // The notes bar is shown from the start in every mode; only the user closes it.
     m_docks[DialogBar::Notes]->show();
     m_barVisible[DialogBar::Notes] = true;
@@ -196,6 +209,10 @@ void MainWindow::RefreshBars() {
     m_zLog->Refresh();
     m_parameters->Refresh();
     m_notes->Refresh();
+    if (m_docks.at(DialogBar::Symmetry)->isVisible()) {
+        m_symmetry->Refresh();
+        m_symmetryParameters->Refresh();
+    }
 }
 
 // The bars, menus and panes take the scheme's panel colour; Light keeps the desktop's look.

@@ -25,6 +25,8 @@ class ImpedanceBar;
 class NotesBar;
 class OscilloscopeBar;
 class ParametersBar;
+class SymmetryBar;
+class SymmetryParametersBar;
 class PlotView;
 class PrintCommands;
 struct MenuItem;
@@ -52,6 +54,8 @@ public:
     GeneratorBar* Generator() const { return m_generator; }
     ImpedanceBar* ImpedanceBarOf(bool logarithmic) const { return logarithmic ? m_zLog : m_zLin; }
     NotesBar* Notes() const { return m_notes; }
+    SymmetryBar* Symmetry() const { return m_symmetry; }
+    SymmetryParametersBar* SymmetryParameters() const { return m_symmetryParameters; }
     QDockWidget* Dock(DialogBar bar) const;
     // Reads every bar's values again from the state.
     void RefreshBars();
@@ -106,6 +110,8 @@ private:
     ImpedanceBar* m_zLog = nullptr;
     ParametersBar* m_parameters = nullptr;
     NotesBar* m_notes = nullptr;
+    SymmetryBar* m_symmetry = nullptr;
+    SymmetryParametersBar* m_symmetryParameters = nullptr;
     std::map<DialogBar, QDockWidget*> m_docks;
     OscilloscopeBar* m_scopeBar = nullptr;
     int m_appliedScheme = 0;

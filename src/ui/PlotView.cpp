@@ -2,6 +2,7 @@
 
 #include "app/CApp.h"
 #include "app/ImpedancePlotRecords.h"
+#include "app/SymmetryPlotView.h"
 #include "display/pure/PlotPalette.h"
 #include "display/qt/PlotImage.h"
 #include "display/qt/ScenePainter.h"
@@ -29,6 +30,9 @@ PlotView::Plot PlotView::PlotOfMode() const {
     if (IsImpedanceView(mode) || mode == AnalyzerMode::LinearityTest) {
         return Plot::Impedance;
     }
+    if (mode == AnalyzerMode::SymmetryTest) {
+        return Plot::Symmetry;
+    }
     return mode == AnalyzerMode::Oscilloscope ? Plot::Scope : Plot::Background;
 }
 
@@ -42,6 +46,8 @@ const PlotScene& PlotView::Scenes::Shown() const {
         return impedance.scene;
     case Plot::Scope:
         return scope.scene;
+    case Plot::Symmetry:
+        return symmetry.scene;
     case Plot::Background:
         break;
     }
@@ -96,10 +102,14 @@ void PlotView::BuildScene(Scenes& scenes, double width, double height, bool live
                             scenes.scope);
         }
         return;
+    case Plot::Symmetry:
+        BuildSymmetryPlotScene(SymmetryPlotInputFor(m_app, PlotSurface::Screen, width, height),
+                               scenes.symmetry);
+        return;
     case Plot::Background:
         break;
     }
-    // The other modes' plots come with their own scenes; until then the plot area stays empty.
+    // The modes without a plot of their own show an empty plot area.
     PlotScene& scene = scenes.background;
     scene.Clear();
     scene.width = width;

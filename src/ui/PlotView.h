@@ -3,6 +3,7 @@
 #include "display/pure/FrequencyZoom.h"
 #include "display/pure/ImpedancePlotScene.h"
 #include "display/pure/ScopeScene.h"
+#include "display/pure/SymmetryPlotScene.h"
 
 #include <QImage>
 #include <QTimer>
@@ -35,6 +36,8 @@ public:
     const ImpedancePlotScene& Scene() const { return m_scenes.impedance; }
     // The oscilloscope as last painted in its mode.
     const ScopeScene& Scope() const { return m_scenes.scope; }
+    // The Symmetry plot as last painted in its mode.
+    const SymmetryPlotScene& Symmetry() const { return m_scenes.symmetry; }
     std::optional<FrequencyLimits> Zoom() const { return m_zoom; }
     // Whether the view shows the impedance plot in the current mode.
     bool ShowsImpedancePlot() const;
@@ -54,12 +57,13 @@ protected:
 
 private:
     // Which plot the current mode shows.
-    enum class Plot { Impedance, Scope, Background };
+    enum class Plot { Impedance, Scope, Symmetry, Background };
     // The plots' scenes: each mode builds into its own, and the view paints the one shown.
     struct Scenes {
         Plot shown = Plot::Background;
         ImpedancePlotScene impedance;
         ScopeScene scope;
+        SymmetryPlotScene symmetry;
         PlotScene background;
         const PlotScene& Shown() const;
         std::size_t OverlayFirst() const; // primitives from here on are painted over the image

@@ -2,6 +2,7 @@
 // modal dialogs on the simulated jig in real time. KIVO_SCREENSHOTS=DIR keeps their pictures.
 #include "app/AudioTexts.h"
 #include "app/CApp.h"
+#include "measure/SymmetryPlots.h"
 #include "state/AppTexts.h"
 #include "state/CommandIds.h"
 #include "support/TempDir.h"
@@ -13,6 +14,8 @@
 #include "ui/bars/BarWidgets.h"
 #include "ui/bars/ImpedanceBar.h"
 #include "ui/bars/ParametersBar.h"
+#include "ui/bars/SymmetryBar.h"
+#include "ui/bars/SymmetryParametersBar.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -460,6 +463,89 @@ TEST_F(BarsAndDialogsTest, EveryDialogOpensWithADefaultButtonAndEscapeCancels) {
     }
     EXPECT_EQ(app.State().display.colorScheme, scheme);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+}
+
+} // namespace
+} // namespace kivo
+
+namespace kivo {
+namespace {
+
+AudioSetup LargeSignalDriver() {
+    AudioSetup setup;
+    setup.forceSimulation = true;
+    setup.noiseSeed = 1;
+    setup.preset = sim::LoadPreset(KIVO_PRESET_DIR "/largesignal-offset.json");
+    return setup;
+}
+
+// A Symmetry test set up and started from the Symmetry bar in real time, then its plots: the
+// limits bar shows the analysis, a scale chosen on a list sets the plot's mapping, and the plot
+// list and the menu choose the plot.
+TEST(SymmetryBarsTest, ATestFromTheBarThenItsPlotsAndScales) {
+    test::TempDir dir;
+    QtEventLoop loop;
+    QtUiHost ui;
+    CApp app(ui, loop, dir / "kivo-la.ini", LargeSignalDriver());
+    MainWindow window(app);
+    ui.SetWindow(&window);
+    app.InitInstance();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    MessageAnswerer messages;
+    window.ActionFor(cmd::ModeSymmetry)->trigger();
+    window.UpdateIdle();
+    ASSERT_TRUE(window.Dock(DialogBar::Symmetry)->isVisible());
+    ASSERT_TRUE(window.Dock(DialogBar::SymmetryParameters)->isVisible());
+    EXPECT_FALSE(window.Dock(DialogBar::Parameters)->isVisible());
+
+    Type(window.SymmetryParameters()->Parameters()->Entry(ParameterEntry::PistonDiameter),
+         QStringLiteral("165"));
+    SymmetryBar* bar = window.Symmetry();
+    Type(bar->SweepsEachWay(), QStringLiteral("40")); // clamped to the range
+    EXPECT_EQ(app.State().largeSignal.sweepsEachWay, 15);
+    Type(bar->SweepsEachWay(), QStringLiteral("3"));
+    Type(bar->findChild<NumberEdit*>(QStringLiteral("coolTime")), QStringLiteral("0"));
+    EXPECT_EQ(app.State().largeSignal.maxCoolTime, 0.0);
+    bar->TestButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.Symmetry().InProgress(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.Symmetry().InProgress(); }, 180000));
+    window.UpdateIdle();
+    QTest::qWait(50);
+
+    const symmetry::SymmetryLimits& limits = app.Symmetry().Analysis().limits;
+    ASSERT_TRUE(limits.x90.positive.Found());
+    EXPECT_EQ(window.SymmetryParameters()->LimitText(2, true),
+              QString::number(std::abs(limits.x90.positive.excursion), 'g', 3));
+    EXPECT_EQ(window.SymmetryParameters()->LimitText(2, false),
+              QString::number(std::abs(limits.x90.negative.excursion), 'g', 3));
+
+    // The Upper list: 10 at the top of the frame.
+    QComboBox* upper = bar->ScaleList(SymmetryScale::Upper);
+    const int ten = upper->findText(QStringLiteral("10"));
+    ASSERT_GE(ten, 0);
+    upper->setCurrentIndex(ten);
+    emit upper->activated(ten);
+    window.View()->Refresh(true);
+    QTest::qWait(50);
+    const SymmetryPlotLayout& layout = window.View()->Symmetry().layout;
+    EXPECT_NEAR(layout.ordinate.Position(10.0), layout.plot.top, 0.5);
+    EXPECT_FALSE(app.Document().PlotSetting(symmetry::kBlPlot).autoScale);
+    KeepScreenshot(window, QStringLiteral("window-symmetry.png"));
+
+    // The plot list; then the menu's voltage plot fixes the Lower list.
+    QComboBox* plots = bar->PlotSelection();
+    const int kms = plots->findText(QStringLiteral("K(ms)"));
+    plots->setCurrentIndex(kms);
+    emit plots->activated(kms);
+    EXPECT_EQ(app.View().symmetryPlot, 4);
+    window.ActionFor(33485)->trigger();
+    window.UpdateIdle();
+    EXPECT_EQ(app.View().symmetryPlot, symmetry::kVoltagePlot);
+    EXPECT_FALSE(bar->ScaleList(SymmetryScale::Lower)->isEnabled());
+    EXPECT_TRUE(window.ActionFor(33485)->isChecked());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+    ui.SetWindow(nullptr);
 }
 
 } // namespace

@@ -18,18 +18,26 @@ QString Number(double value, int digits) {
 
 } // namespace
 
-ParametersBar::ParametersBar(CApp& app, std::function<int()> shownSlot, QWidget* parent)
+ParametersBar::ParametersBar(CApp& app, std::function<int()> shownSlot, QWidget* parent,
+                             Content content)
     : QWidget(parent)
     , m_app(app)
     , m_shownSlot(std::move(shownSlot)) {
-    setObjectName(QStringLiteral("parametersBar"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(BarHeading(QStringLiteral("- Driver Parameters -"), this));
-    layout->addWidget(DiameterRow());
-    layout->addWidget(VasMethodGroup());
-    layout->addWidget(MeasuredGroup());
-    layout->addWidget(LeadsGroup());
-    layout->addStretch();
+    if (content == Content::Full) {
+        setObjectName(QStringLiteral("parametersBar"));
+        layout->addWidget(BarHeading(QStringLiteral("- Driver Parameters -"), this));
+        layout->addWidget(DiameterRow());
+        layout->addWidget(VasMethodGroup());
+        layout->addWidget(MeasuredGroup(QStringLiteral("Measured Parameters")));
+        layout->addWidget(LeadsGroup());
+        layout->addStretch();
+    } else {
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(BarHeading(QStringLiteral("- Symmetry Parameters -"), this));
+        layout->addWidget(DiameterRow());
+        layout->addWidget(MeasuredGroup(QStringLiteral("Driver Parameters:")));
+    }
     Refresh();
 }
 
@@ -105,8 +113,8 @@ QWidget* ParametersBar::VasMethodGroup() {
     return group;
 }
 
-QWidget* ParametersBar::MeasuredGroup() {
-    auto* group = new QGroupBox(QStringLiteral("Measured Parameters"), this);
+QWidget* ParametersBar::MeasuredGroup(const QString& title) {
+    auto* group = new QGroupBox(title, this);
     auto* grid = new QGridLayout(group);
     grid->setVerticalSpacing(2);
     const char* labels[] = {"R(e)",  "F(s)", "Q(ts)", "Q(es)", "Q(ms)", "L(e)", "M(ms)",
@@ -184,7 +192,9 @@ void ParametersBar::Refresh() {
     const int digits = st.display.displayDigits;
     for (const auto& [entry, edit] : m_entries) {
         edit->Show(ParameterEntryValue(st, workbench, entry), 5);
-        m_entryUnits[entry]->setText(QString::fromStdString(ParameterEntryUnit(st, entry)));
+    }
+    for (const auto& [entry, unit] : m_entryUnits) {
+        unit->setText(QString::fromStdString(ParameterEntryUnit(st, entry)));
     }
     const int method = workbench.content.vasMethod;
     for (std::size_t i = 0; i < m_methods.size(); ++i) {

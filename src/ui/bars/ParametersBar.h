@@ -24,8 +24,13 @@ class UnitLabel;
 // it had; a double-click on a unit switches it.
 class ParametersBar final : public QWidget {
 public:
+    // What the bar holds: everything (the impedance modes), or the heading, the piston diameter
+    // and the parameters only (the top of the Symmetry Parameters bar).
+    enum class Content { Full, DiameterAndParameters };
+
     // shownSlot gives the record the plot shows on top: 0 for the Workbench.
-    ParametersBar(CApp& app, std::function<int()> shownSlot, QWidget* parent);
+    ParametersBar(CApp& app, std::function<int()> shownSlot, QWidget* parent,
+                  Content content = Content::Full);
 
     void Refresh();
     // The text a parameter shows, by its label ("V(as)"), with its unit.
@@ -42,7 +47,7 @@ private:
 
     QWidget* DiameterRow();
     QWidget* VasMethodGroup();
-    QWidget* MeasuredGroup();
+    QWidget* MeasuredGroup(const QString& title);
     QWidget* LeadsGroup();
     NumberEdit* AddEntry(ParameterEntry entry);
     UnitLabel* AddUnit(ParameterUnit unit, QWidget* parent);
