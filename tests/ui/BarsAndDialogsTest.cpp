@@ -509,6 +509,21 @@ TEST(SymmetryBarsTest, ATestFromTheBarThenItsPlotsAndScales) {
     EXPECT_EQ(app.State().largeSignal.maxCoolTime, 0.0);
     bar->TestButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app.Symmetry().InProgress(); }, 5000));
+    // The progress dialog reports the sweep in progress beside the window.
+    QDialog* progress = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QDialog* dialog : window.findChildren<QDialog*>()) {
+                if (dialog->isVisible() &&
+                    dialog->windowTitle() == QStringLiteral("Symmetry Test")) {
+                    progress = dialog;
+                }
+            }
+            return progress != nullptr;
+        },
+        10000));
+    QTest::qWait(1500);
+    KeepScreenshot(*progress, QStringLiteral("dialog-symmetry-progress.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app.Symmetry().InProgress(); }, 180000));
     window.UpdateIdle();
     QTest::qWait(50);
