@@ -10,8 +10,8 @@ struct ViewState;
 
 // Grid in front (32943), bar display (32947), phase display (33206), real and imaginary parts
 // (33453), the keyboard reference (33437), the logarithmic ohm axis (33455), the colour schemes
-// (375 to 377), the scope's pan (33198, 33199) and the unit of V(as): display settings that the
-// view and bars draw by.
+// (375 to 377) and the scope's pan (33198, 33199): display settings that the view and bars draw
+// by.
 class DisplayToggles {
 public:
     DisplayToggles(AppState& state, ViewState& view, UiHost& ui, const InputCapture& capture)
