@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace kivo {
@@ -139,7 +140,7 @@ double Finite(double value) {
 // parabola through the peak's upper half (where r - re is at least half its largest value) gives
 // its vertex (Fs), its value (1 / Res) and its curvature (Qms^2 / Res); the y of the current Fs
 // is moved to the vertex and the fit repeated. False when the peak has too few bins.
-bool FitPeak(const std::vector<double>& r, std::size_t peakBin, double re, double df, Motional& m) {
+bool FitPeak(std::span<const double> r, std::size_t peakBin, double re, double df, Motional& m) {
     const double top = r[peakBin] - re;
     if (!(top > 0)) {
         return false;
@@ -258,19 +259,24 @@ ClassicParameters ExtractClassicParameters(const ClassicCurve& c, std::size_t co
     bool peakFitted = false;
     for (int pass = 0; pass < 5; ++pass) {
         FitLosses(c, re, m, p.kr, p.xr);
-        for (std::size_t k = 1; k < c.bins; ++k) {
+        const auto peakBin = static_cast<std::size_t>(std::lround(Bin(m.fs, c.binWidth)));
+        // Only the resonance and the band below it are read from the corrected curve: its peak
+        // and half-power points lie well within eight times the resonance for any Qms above
+        // 0.07, and correcting the bins above would cost most of the extraction's time.
+        const std::size_t span = std::min(c.bins, 8 * peakBin + 64);
+        for (std::size_t k = 1; k < span; ++k) {
             const double omega = kTwoPi * static_cast<double>(k) * c.binWidth;
             corrected[k] = c.resistance[k] - (p.kr > 0 ? p.kr * std::pow(omega, p.xr) : 0.0);
         }
-        const auto peakBin = static_cast<std::size_t>(std::lround(Bin(m.fs, c.binWidth)));
+        const std::span<const double> read(corrected.data(), span);
         peakFitted =
-            FitPeak(corrected, std::clamp<std::size_t>(peakBin, 2, c.bins - 2), re, c.binWidth, m);
+            FitPeak(read, std::clamp<std::size_t>(peakBin, 2, span - 2), re, c.binWidth, m);
         if (!peakFitted) {
             // Too few bins across the peak for a fit: the half-power crossings of the curve.
             m.res = rmax - re;
             const double half = re + m.res / 2;
-            const double f1 = Crossing(corrected.data(), c.bins, peakBin, half, true, c.binWidth);
-            const double f2 = Crossing(corrected.data(), c.bins, peakBin, half, false, c.binWidth);
+            const double f1 = Crossing(corrected.data(), span, peakBin, half, true, c.binWidth);
+            const double f2 = Crossing(corrected.data(), span, peakBin, half, false, c.binWidth);
             m.qms = f2 > f1 && f1 > 0 ? m.fs / (f2 - f1) : 0.0;
         }
         if (heldRe > 0 || !(m.qms > 0)) {
@@ -279,7 +285,7 @@ ClassicParameters ExtractClassicParameters(const ClassicCurve& c, std::size_t co
         // Re from the corrected resistance below the resonance, with the motional share the
         // current resonance gives.
         const ClassicCurve lower{c.magnitude, corrected.data(), c.reactance,
-                                 c.bins,      c.binWidth,       c.fromHz};
+                                 span,        c.binWidth,       c.fromHz};
         re = FitRe(lower, m, from, std::min(m.fs / 2, top));
     }
     p.re = Finite(re);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 namespace kivo {
 namespace {
@@ -40,6 +43,16 @@ double PeakWidthOctaves(const double* z, std::size_t bins, std::size_t b, std::s
     return std::log2(static_cast<double>(high) / static_cast<double>(low));
 }
 
+// The gains of a raised-cosine edge of length frames: 0 at 0, rising to 1 at frames.
+std::vector<double> RaisedCosine(std::size_t frames) {
+    constexpr double kPi = 3.141592653589793;
+    std::vector<double> gains(frames + 1);
+    for (std::size_t i = 0; i <= frames; ++i) {
+        gains[i] = 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(frames));
+    }
+    return gains;
+}
+
 } // namespace
 
 ImpedanceComputation::ImpedanceComputation()
@@ -64,14 +77,15 @@ void ImpedanceComputation::PrepareChannel(const double* capture, double gain, do
     std::fill(out.begin() + static_cast<long>(end), out.end(), 0.0);
     // Raised-cosine edges: a window with a kink makes the device under test ring at its own
     // resonance in one channel only, which puts a ripple of a percent on the impedance there.
-    constexpr double kPi = 3.141592653589793;
+    static const std::vector<double> fadeInGains = RaisedCosine(kFadeInFrames);
+    static const std::vector<double> fadeOutGains = RaisedCosine(kFadeOutFrames);
     const std::size_t fadeIn = std::min(kFadeInFrames, end);
     for (std::size_t i = 0; i < fadeIn; ++i) {
-        out[i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / kFadeInFrames);
+        out[i] *= fadeInGains[i];
     }
     const std::size_t fadeOut = std::min(kFadeOutFrames, end);
     for (std::size_t i = end - fadeOut; i < end; ++i) {
-        out[i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(end - i) / kFadeOutFrames);
+        out[i] *= fadeOutGains[end - i];
     }
 }
 
@@ -80,18 +94,27 @@ void ImpedanceComputation::Compute(const double* captureA, const double* capture
                                    const ImpedanceArrays& leads, double* scopeRing,
                                    std::size_t ringCapacity) {
     const std::size_t n = s.fftLength;
-    PrepareChannel(captureA, s.captureGain, s.channelATrim, n, s.sweepLength, m_a);
-    PrepareChannel(captureB, s.captureGain, 1.0, n, s.sweepLength, m_b);
-
     const std::size_t copyFrames = std::min(n + n / 10, std::min(kWorkLength, ringCapacity / 2));
     const double toVolts = 1.0 / s.captureGain;
-    for (std::size_t i = 0; i < copyFrames; ++i) {
-        scopeRing[2 * i] = m_a[i] * toVolts;
-        scopeRing[2 * i + 1] = m_b[i] * toVolts;
+    // A channel up to its spectrum; its windowed samples also go to its lane of the scope ring.
+    const auto channel = [&](const double* capture, double trim, std::vector<double>& work,
+                             std::size_t lane) {
+        PrepareChannel(capture, s.captureGain, trim, n, s.sweepLength, work);
+        for (std::size_t i = 0; i < copyFrames; ++i) {
+            scopeRing[2 * i + lane] = work[i] * toVolts;
+        }
+        RealFft(work.data(), n);
+    };
+    // The channels are independent until the bins: B is transformed beside A on a second core.
+    try {
+        std::thread channelB(channel, captureB, 1.0, std::ref(m_b), 1);
+        channel(captureA, s.channelATrim, m_a, 0);
+        channelB.join();
+    } catch (const std::system_error&) {
+        // No thread to be had: one after the other.
+        channel(captureA, s.channelATrim, m_a, 0);
+        channel(captureB, 1.0, m_b, 1);
     }
-
-    RealFft(m_a.data(), n);
-    RealFft(m_b.data(), n);
 
     const double seriesResistance = s.seriesResistanceA + s.seriesResistanceB;
     const double factor = s.applyCalibration ? s.calibrationFactor : 1.0;
