@@ -179,6 +179,9 @@ void MainWindow::BuildDocks() {
     m_docks[DialogBar::Notes]->show();
     m_barVisible[DialogBar::Notes] = true;
     resizeDocks({m_docks[DialogBar::Notes]}, {80}, Qt::Vertical);
+    // The notes run under the whole width; the side bars scroll above them.
+    setCorner(Qt::BottomLeftCorner, Qt::BottomDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::BottomDockWidgetArea);
 
     // Shown by the oscilloscope mode.
     m_scopeBar = new OscilloscopeBar(m_app, this);

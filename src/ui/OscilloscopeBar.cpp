@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -37,7 +38,9 @@ QString ButtonStyle(const QPalette& palette) {
              palette.color(QPalette::Disabled, QPalette::WindowText).name());
 }
 constexpr int kTriggerLevelLimit = 100;
-constexpr int kMinimumHeight = 430; // pixels
+// Room for both scales at the smallest window, where the generator bar above and the notes
+// below take the rest; the trigger and the meters scroll into view.
+constexpr int kMinimumHeight = 340; // pixels
 
 QToolButton* ScaleButtonWidget(const QString& text, const QString& tip) {
     auto* button = new QToolButton;
@@ -87,6 +90,9 @@ OscilloscopeBar::OscilloscopeBar(CApp& app, QWidget* parent)
     scroll->viewport()->setBackgroundRole(QPalette::Window);
     scroll->setWidget(body);
     scroll->setMinimumHeight(std::min(kMinimumHeight, body->sizeHint().height()));
+    // As wide as the widest row of buttons, so no button is cut off at the right.
+    scroll->setMinimumWidth(body->sizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width());
     setWidget(scroll);
 
     m_idle.setInterval(kIdleInterval);
