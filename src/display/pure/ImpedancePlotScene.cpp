@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -248,13 +249,22 @@ void SceneWriter::ComputeColumns(const ImpedanceDrawOrder& order) {
         }
     };
     std::vector<std::thread> workers;
-    for (std::size_t part = 1; part < threads; ++part) {
-        workers.emplace_back([&, part] {
-            ImpedanceCurves curves(m_layout);
-            compute(part, curves);
-        });
+    std::size_t started = 1;
+    try {
+        for (; started < threads; ++started) {
+            workers.emplace_back([&, part = started] {
+                ImpedanceCurves curves(m_layout);
+                compute(part, curves);
+            });
+        }
+    } catch (const std::system_error&) {
+        // The parts no thread could be had for are computed here.
     }
     compute(0, m_curves);
+    for (std::size_t part = started; part < threads; ++part) {
+        ImpedanceCurves curves(m_layout);
+        compute(part, curves);
+    }
     for (std::thread& worker : workers) {
         worker.join();
     }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace kivo {
@@ -264,10 +265,18 @@ void PaintInBands(QImage& image, const PlotScene& scene, std::size_t first, std:
     };
     std::vector<std::thread> threads;
     threads.reserve(static_cast<std::size_t>(threadCount - 1));
-    for (int share = 1; share < threadCount; ++share) {
-        threads.emplace_back(paintShare, share);
+    int started = 1;
+    try {
+        for (; started < threadCount; ++started) {
+            threads.emplace_back(paintShare, started);
+        }
+    } catch (const std::system_error&) {
+        // The shares no thread could be had for are painted here.
     }
     paintShare(0);
+    for (int share = started; share < threadCount; ++share) {
+        paintShare(share);
+    }
     for (std::thread& thread : threads) {
         thread.join();
     }
