@@ -50,15 +50,15 @@ std::size_t PointsOf(const ScenePrimitive& primitive) {
 
 } // namespace
 
-QFont ToQFont(const FontSpec& spec) {
+QFont ToQFont(const FontSpec& wanted) {
     QFont font;
     // The Liberation faces have the metrics the layouts measured text with.
-    const std::string_view family = faces::LinuxFontFamily(spec.face);
+    const std::string_view family = faces::LinuxFontFamily(wanted.face);
     font.setFamilies({QString::fromLatin1(family.data(), static_cast<qsizetype>(family.size())),
-                      QString::fromLatin1(spec.face), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.pixelHeight))));
-    const bool black = std::string_view(spec.face) == faces::kArialBlack;
-    font.setWeight(black ? QFont::Black : static_cast<QFont::Weight>(spec.weight));
+                      QString::fromLatin1(wanted.face), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(wanted.pixelHeight))));
+    const bool black = std::string_view(wanted.face) == faces::kArialBlack;
+    font.setWeight(black ? QFont::Black : static_cast<QFont::Weight>(wanted.weight));
     font.setKerning(false);
     return font;
 }

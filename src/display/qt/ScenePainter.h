@@ -21,7 +21,7 @@ inline QColor ToQColor(Rgb colour) {
 
 // The font of a scene text: the face with metric-compatible stand-ins where it is not
 // installed, at the scene's pixel height.
-QFont ToQFont(const FontSpec& spec);
+QFont ToQFont(const FontSpec& wanted);
 
 // What a scene is painted on: pixels at one scene unit per logical pixel (a widget or an image),
 // a drawing at one unit per pixel (an SVG file), or a page (a printer, a PDF file).

@@ -18,6 +18,21 @@ SpinStep SpinStepOfKeys() {
     return keys.testFlag(Qt::ControlModifier) ? SpinStep::Fine : SpinStep::Normal;
 }
 
+void BindSpunValue(NumberEdit* edit, SpinButtons* spin, std::function<double()> shown,
+                   std::function<void(double)> set, SpinStepper step,
+                   std::function<void()> changed) {
+    edit->OnEntered([set, changed](double value) {
+        set(value);
+        changed();
+    });
+    spin->OnSpin([=](bool up) {
+        const double typed = edit->Value().value_or(shown());
+        edit->clearFocus();
+        set(step(typed, up ? 1 : -1, SpinStepOfKeys()));
+        changed();
+    });
+}
+
 NumberEdit::NumberEdit(QWidget* parent)
     : QLineEdit(parent) {
     setAlignment(Qt::AlignRight);

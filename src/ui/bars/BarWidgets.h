@@ -71,6 +71,17 @@ private:
     std::function<void()> m_changed;
 };
 
+// How a spin press moves a value: from the value typed (or shown), one step up (+1) or down (-1)
+// of the size the keys held choose.
+using SpinStepper = std::function<double(double from, int direction, SpinStep step)>;
+
+// Wires an edit and its spin to one value: a typed value is set as it stands; a spin press sets
+// the value stepped from the one typed, or from shown() when the edit holds no number. changed
+// runs after either.
+void BindSpunValue(NumberEdit* edit, SpinButtons* spin, std::function<double()> shown,
+                   std::function<void(double)> set, SpinStepper step,
+                   std::function<void()> changed);
+
 // A unit label that switches its unit on a double-click.
 class UnitLabel final : public QLabel {
 public:

@@ -69,19 +69,15 @@ QWidget* GeneratorBar::FrequencyGroup() {
     m_frequency->setToolTip(QStringLiteral("Generator frequency, Hz"));
     auto* spin = new SpinButtons(this);
     GeneratorControls& controls = m_app.Generator();
-    m_frequency->OnEntered([this, &controls](double hz) {
-        controls.SetFrequency(hz);
-        Refresh();
-    });
-    spin->OnSpin([this, &controls](bool up) {
-        const AppState& st = m_app.State();
-        const double typed = m_frequency->Value().value_or(st.generator.generatorFrequency);
-        const double base = FrequencySpinBase(st.generator.generatorFrequency, typed);
-        m_frequency->clearFocus();
-        controls.SetFrequency(
-            SpunGeneratorFrequency(base, up ? 1 : -1, SpinStepOfKeys(), st.stream.outputRate));
-        Refresh();
-    });
+    const AppState& st = m_app.State();
+    BindSpunValue(
+        m_frequency, spin, [&st] { return st.generator.generatorFrequency; },
+        [&controls](double hz) { controls.SetFrequency(hz); },
+        [&st](double typed, int direction, SpinStep step) {
+            const double base = FrequencySpinBase(st.generator.generatorFrequency, typed);
+            return SpunGeneratorFrequency(base, direction, step, st.stream.outputRate);
+        },
+        [this] { Refresh(); });
     return EditGroup(QStringLiteral("&Freq."), m_frequency, spin, QStringLiteral("(in Hz)"), this);
 }
 
@@ -91,16 +87,10 @@ QWidget* GeneratorBar::LevelGroup() {
     m_level->setToolTip(QStringLiteral("Generator level, dBu"));
     auto* spin = new SpinButtons(this);
     GeneratorControls& controls = m_app.Generator();
-    m_level->OnEntered([this, &controls](double dbu) {
-        controls.SetLevel(dbu);
-        Refresh();
-    });
-    spin->OnSpin([this, &controls](bool up) {
-        const double typed = m_level->Value().value_or(m_app.State().generator.generatorLevelDbu);
-        m_level->clearFocus();
-        controls.SetLevel(SpunLevelDbu(typed, up ? 1 : -1, SpinStepOfKeys()));
-        Refresh();
-    });
+    const AppState& st = m_app.State();
+    BindSpunValue(
+        m_level, spin, [&st] { return st.generator.generatorLevelDbu; },
+        [&controls](double dbu) { controls.SetLevel(dbu); }, SpunLevelDbu, [this] { Refresh(); });
     return EditGroup(QStringLiteral("&Ampl."), m_level, spin, QStringLiteral("(in dBu)"), this);
 }
 
@@ -138,16 +128,11 @@ QWidget* GeneratorBar::SweepLevelGroup() {
     m_sweepLevel->setToolTip(QStringLiteral("Impedance sweep level, dBu"));
     auto* spin = new SpinButtons(this);
     GeneratorControls& controls = m_app.Generator();
-    m_sweepLevel->OnEntered([this, &controls](double dbu) {
-        controls.SetSweepLevel(dbu);
-        Refresh();
-    });
-    spin->OnSpin([this, &controls](bool up) {
-        const double typed = m_sweepLevel->Value().value_or(m_app.State().generator.sweepLevelDbu);
-        m_sweepLevel->clearFocus();
-        controls.SetSweepLevel(SpunLevelDbu(typed, up ? 1 : -1, SpinStepOfKeys()));
-        Refresh();
-    });
+    const AppState& st = m_app.State();
+    BindSpunValue(
+        m_sweepLevel, spin, [&st] { return st.generator.sweepLevelDbu; },
+        [&controls](double dbu) { controls.SetSweepLevel(dbu); }, SpunLevelDbu,
+        [this] { Refresh(); });
     return EditGroup(QStringLiteral("&Z Sweep Amplitude"), m_sweepLevel, spin,
                      QStringLiteral("(in dBu)"), this);
 }
@@ -158,16 +143,10 @@ QWidget* GeneratorBar::DcOffsetGroup() {
     m_dcOffset->setToolTip(QStringLiteral("DC added to the output, volts"));
     auto* spin = new SpinButtons(this);
     GeneratorControls& controls = m_app.Generator();
-    m_dcOffset->OnEntered([this, &controls](double volts) {
-        controls.SetDcOffset(volts);
-        Refresh();
-    });
-    spin->OnSpin([this, &controls](bool up) {
-        const double typed = m_dcOffset->Value().value_or(controls.DcOffsetVolts());
-        m_dcOffset->clearFocus();
-        controls.SetDcOffset(SpunDcOffset(typed, up ? 1 : -1, SpinStepOfKeys()));
-        Refresh();
-    });
+    BindSpunValue(
+        m_dcOffset, spin, [&controls] { return controls.DcOffsetVolts(); },
+        [&controls](double volts) { controls.SetDcOffset(volts); }, SpunDcOffset,
+        [this] { Refresh(); });
     return EditGroup(QStringLiteral("- DC &Offset -"), m_dcOffset, spin, QStringLiteral("(in VDC)"),
                      this);
 }

@@ -74,16 +74,11 @@ ImpedanceBar::ImpedanceBar(CApp& app, bool logarithmic, QWidget* parent)
     m_sweepLevel->setObjectName(QStringLiteral("sweepLevel"));
     auto* spin = new SpinButtons(sweep);
     GeneratorControls& controls = app.Generator();
-    m_sweepLevel->OnEntered([this, &controls](double dbu) {
-        controls.SetSweepLevel(dbu);
-        Refresh();
-    });
-    spin->OnSpin([this, &controls](bool up) {
-        const double typed = m_sweepLevel->Value().value_or(m_app.State().generator.sweepLevelDbu);
-        m_sweepLevel->clearFocus();
-        controls.SetSweepLevel(SpunLevelDbu(typed, up ? 1 : -1, SpinStepOfKeys()));
-        Refresh();
-    });
+    const AppState& st = app.State();
+    BindSpunValue(
+        m_sweepLevel, spin, [&st] { return st.generator.sweepLevelDbu; },
+        [&controls](double dbu) { controls.SetSweepLevel(dbu); }, SpunLevelDbu,
+        [this] { Refresh(); });
     sweepLayout->addWidget(new QLabel(QStringLiteral("Amplitude"), sweep), 0, 0, 1, 2);
     sweepLayout->addWidget(m_sweepLevel, 1, 0);
     sweepLayout->addWidget(spin, 1, 1);
