@@ -1,5 +1,6 @@
 #include "JigModel.h"
 
+#include "ConverterBandLimit.h"
 #include "display/pure/RealFft.h"
 
 #include <algorithm>
@@ -21,7 +22,33 @@ constexpr std::size_t kRingFrames = std::size_t{1} << 20;
 // kept instead of wrapping to the far end of the kernel.
 constexpr std::size_t kLongestPreDelay = 16384;
 constexpr std::size_t kShortestPreDelay = 64;
+constexpr std::size_t kBandLimitLength = 2048; // the converter filter's taps, a whole partition
 constexpr double kDcTimeConstant = 0.2;
+
+// The kernel's delay: as much of the latency as the converter filter leaves, within bounds
+// that keep the two delays together as long as the kernel's alone used to be, so that the rest
+// of the latency (the buffering a stream's first block waits for) stays as it was.
+std::size_t PreDelay(int latencyFrames) {
+    const auto latency = static_cast<std::size_t>(std::max(latencyFrames, 0));
+    const std::size_t left =
+        latency > ConverterBandLimit::kDelay ? latency - ConverterBandLimit::kDelay : 0;
+    return std::clamp(left, kShortestPreDelay, kLongestPreDelay - ConverterBandLimit::kDelay);
+}
+
+// The converter filter's response on the kernel's frequency grid, bins 0 .. n/2.
+std::vector<std::complex<double>> ResponseOnGrid(const std::vector<double>& taps, std::size_t n) {
+    std::vector<double> padded(n, 0.0);
+    std::copy(taps.begin(), taps.end(), padded.begin());
+    RealFft(padded.data(), n); // divides by n
+    const auto scale = static_cast<double>(n);
+    std::vector<std::complex<double>> response(n / 2 + 1);
+    response[0] = scale * padded[0];
+    response[n / 2] = scale * padded[n / 2];
+    for (std::size_t k = 1; k < n / 2; ++k) {
+        response[k] = scale * std::complex<double>(padded[k], padded[n - k]);
+    }
+    return response;
+}
 constexpr double kRmsTimeConstant = 0.3;
 
 } // namespace
@@ -31,15 +58,17 @@ JigModel::JigModel(std::unique_ptr<DeviceModel> device, JigOptions options, doub
     , m_options(options)
     , m_sampleRate(sampleRate)
     , m_convolver(kPartition, kKernelLength)
+    , m_bandLimit(kPartition, kBandLimitLength)
+    , m_bandLimitResponse(ResponseOnGrid(ConverterBandLimit::Taps(), kKernelLength))
     , m_response(kPartition)
-    , m_preDelay(
-          std::clamp<std::size_t>(static_cast<std::size_t>(std::max(options.latencyFrames, 0)),
-                                  kShortestPreDelay, kLongestPreDelay))
+    , m_limitedB(kPartition)
+    , m_preDelay(PreDelay(options.latencyFrames))
     , m_delayedB(m_preDelay, 0.0)
     , m_kernel(kKernelLength)
     , m_ring(2 * kRingFrames, 0.0f)
     , m_noiseState(options.noiseSeed == 0 ? 1 : options.noiseSeed) {
     m_pending.reserve(kPartition);
+    m_bandLimit.SetKernel(ConverterBandLimit::Taps());
     RebuildKernel();
     Reset();
 }
@@ -75,9 +104,10 @@ void JigModel::Reset() {
 }
 
 std::uint64_t JigModel::LatencyStart() const {
-    // The answers come out of the convolution m_preDelay samples late.
+    // The answers come out of the converter filter and the convolution this much late.
     const auto latency = static_cast<std::uint64_t>(std::max(m_options.latencyFrames, 0));
-    return latency > m_preDelay ? latency - m_preDelay : 0;
+    const std::uint64_t processing = m_preDelay + ConverterBandLimit::kDelay;
+    return latency > processing ? latency - processing : 0;
 }
 
 void JigModel::AlignInputToOutput() {
@@ -98,22 +128,16 @@ std::complex<double> JigModel::Transfer(double f) const {
 }
 
 void JigModel::RebuildKernel() {
-    // Sample the transfer function on the kernel's grid and transform back. An inductive
-    // device leaves an imaginary part at half the sample rate, which no real sampled system
-    // has: it would wrap a slowly decaying tail around the kernel. The imaginary part is
-    // therefore faded out above 0.8 of the Nyquist frequency, as the converters' filters do;
-    // below that the kernel is the device itself.
+    // Sample the band-limited transfer function on the kernel's grid and transform back. The
+    // converter filter closes the band before the Nyquist frequency, where an inductive device
+    // would leave an imaginary part that no real sampled system has; below it the ratio of the
+    // two channels is the device itself.
     const std::size_t n = kKernelLength;
-    const double nyquist = m_sampleRate / 2;
-    const double fadeStart = 0.8 * nyquist;
     std::vector<double>& spectrum = m_kernel;
     for (std::size_t k = 0; k <= n / 2; ++k) {
         const double f = static_cast<double>(k) * m_sampleRate / static_cast<double>(n);
-        std::complex<double> h = Transfer(f) / static_cast<double>(n);
-        if (f > fadeStart) {
-            const double x = (f - fadeStart) / (nyquist - fadeStart);
-            h.imag(h.imag() * 0.5 * (1 + std::cos(std::numbers::pi * x)));
-        }
+        const std::complex<double> h =
+            Transfer(f) * m_bandLimitResponse[k] / static_cast<double>(n);
         spectrum[k] = h.real();
         if (k != 0 && k != n / 2) {
             spectrum[n - k] = h.imag();
@@ -185,10 +209,11 @@ void JigModel::ProcessPartition() {
     }
 
     m_convolver.Process(m_pending.data(), m_response.data());
+    m_bandLimit.Process(m_pending.data(), m_limitedB.data());
     const double gainA = 1.0 + m_options.gainMismatch;
     for (std::size_t i = 0; i < kPartition; ++i) {
         const double b = m_delayedB[m_delayPosition];
-        m_delayedB[m_delayPosition] = m_pending[i];
+        m_delayedB[m_delayPosition] = m_limitedB[i];
         m_delayPosition = (m_delayPosition + 1) % m_preDelay;
         Write(static_cast<float>(gainA * m_response[i]), static_cast<float>(b));
     }

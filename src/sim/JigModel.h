@@ -3,6 +3,8 @@
 #include "DeviceModel.h"
 #include "FirConvolver.h"
 
+#include <complex>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,9 +33,11 @@ struct JigOptions {
 
 // Channel B reads the amplifier's output voltage V; the device Z (plus the test leads) hangs
 // behind the reference resistor R, and channel A reads 2 V Z / (Z + R) - V, that is
-// A = B (Z - R) / (Z + R): the relation the impedance computation inverts. Channel A is
-// computed by convolution with the impulse response of (Z - R) / (Z + R), rebuilt whenever the
-// device's impedance follows a change of the drive (DC offset, heating, level).
+// A = B (Z - R) / (Z + R): the relation the impedance computation inverts. Both channels pass
+// the converters' band limit alike, so that their ratio stays exactly the device's up to it.
+// Channel A is computed by convolution with the impulse response of the band-limited
+// (Z - R) / (Z + R), rebuilt whenever the device's impedance follows a change of the drive (DC
+// offset, heating, level).
 //
 // Play takes the program's mono output; Capture returns interleaved A, B frames. Sample s of
 // the output is answered at input frame s + latency; frames not yet answered read as silence.
@@ -78,8 +82,11 @@ private:
     JigOptions m_options;
     double m_sampleRate;
     FirConvolver m_convolver;
+    FirConvolver m_bandLimit; // channel B's converter filter
+    std::vector<std::complex<double>> m_bandLimitResponse; // on the kernel's frequency grid
     std::vector<double> m_pending; // channel B samples of the partition being filled
     std::vector<double> m_response;
+    std::vector<double> m_limitedB;
     std::size_t m_preDelay;         // how far the kernel reaches before its impulse
     std::vector<double> m_delayedB; // channel B waits for channel A's kernel delay: a ring
     std::size_t m_delayPosition = 0;

@@ -17,6 +17,7 @@
 #include <complex>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -73,6 +74,58 @@ TEST_F(ImpedanceAccuracyTest, ResistorsMeasureTheirValueAndNoPhase) {
             EXPECT_EQ(wb.Parameters().Fs, 0.0);
             EXPECT_NEAR(wb.Parameters().Re / ohms, 1.0, 0.001);
         }
+    }
+}
+
+TEST_F(ImpedanceAccuracyTest, ReactiveDevicesMeasureTheirModelToTheTopOfTheBand) {
+    // The shown |Z| against the device's own, up to 20 kHz, where an inductor's and a
+    // driver's voice coil rise and a capacitor falls towards its ESR.
+    sim::DriverModelParameters woofer;
+    woofer.fs = 45.4;
+    woofer.re = 5.6;
+    woofer.qms = 4.1;
+    woofer.qes = 0.43;
+    woofer.leMilliHenry = 0.62;
+    woofer.mmsGrams = 14.2;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<sim::DeviceModel>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"1 mH inductor", [] { return std::make_unique<sim::InductorModel>(1e-3, 0.3); }},
+        {"0.1 mH inductor", [] { return std::make_unique<sim::InductorModel>(1e-4, 0.1); }},
+        {"100 uF capacitor", [] { return std::make_unique<sim::CapacitorModel>(100e-6, 0.05); }},
+        {"6.5-inch woofer", [&] { return std::make_unique<sim::DriverModel>(woofer); }},
+    };
+    // Without noise the measurement itself (resistance and reactance, bin by bin); with a
+    // 16-bit converter's noise the curve shown, which two passes of 0.22-octave smoothing lift
+    // by about 0.6 % where it rises as an inductor's.
+    for (const Case& c : cases) {
+        const std::unique_ptr<sim::DeviceModel> truth = c.make();
+        std::array<double, 2> worst{};
+        for (const double noise : {0.0, kSixteenBitNoise}) {
+            sim::Preset preset;
+            preset.device = c.make();
+            preset.jig.noiseRms = noise;
+            h.app->Simulator().SetPreset(std::move(preset));
+            Measure(cmd::ImpedanceSweep);
+            const CDocZ& wb = h.app->Document().Workbench();
+            for (std::size_t k = 1; k < wb.BinCount(); ++k) {
+                const double f = static_cast<double>(k) * wb.binWidth;
+                if (f < 1000.0 || f > 20000.0) {
+                    continue;
+                }
+                const double truthMagnitude = std::abs(truth->Impedance(f));
+                const double value =
+                    noise == 0.0 ? std::hypot(wb.resistance[k], wb.reactance[k]) : wb.magnitude[k];
+                double& w = worst[noise == 0.0 ? 0 : 1];
+                w = std::max(w, std::fabs(value / truthMagnitude - 1));
+            }
+        }
+        std::printf("%s from 1 to 20 kHz: measured |Z| within %.3f %%, shown within %.3f %%\n",
+                    c.name, 100 * worst[0], 100 * worst[1]);
+        EXPECT_LT(worst[0], 0.005) << c.name;
+        EXPECT_LT(worst[1], 0.007) << c.name;
     }
 }
 

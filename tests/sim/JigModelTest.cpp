@@ -69,6 +69,35 @@ TEST(JigModelTest, ChannelAFollowsTheTransferOfTheDevice) {
     }
 }
 
+TEST(JigModelTest, ChannelAFollowsTheDeviceToTheTopOfTheBand) {
+    // An inductor rises to the top of the band; what the converters pass there is the device.
+    JigModel jig(std::make_unique<InductorModel>(1e-3, 0.1), JigOptions{}, kRate);
+    for (const double f : {15000.0, 18000.0, 19000.0, 20000.0, 21000.0}) {
+        const std::complex<double> measured = MeasureRatio(jig, f);
+        const std::complex<double> expected = jig.Transfer(f);
+        EXPECT_NEAR(std::abs(measured - expected), 0.0, 1e-4 * std::abs(expected)) << f;
+    }
+}
+
+// The band-limited answer of both channels to one output sample: where it peaks, and the
+// channel's sum (its gain at DC).
+struct ImpulseAnswer {
+    std::size_t peak = 0;
+    double sum = 0.0;
+};
+
+ImpulseAnswer Answer(const std::vector<float>& in, std::size_t channel) {
+    ImpulseAnswer answer;
+    for (std::size_t frame = 0; 2 * frame < in.size(); ++frame) {
+        const double value = in[2 * frame + channel];
+        answer.sum += value;
+        if (std::fabs(value) > std::fabs(in[2 * answer.peak + channel])) {
+            answer.peak = frame;
+        }
+    }
+    return answer;
+}
+
 TEST(JigModelTest, AnOutputSampleIsAnsweredAfterTheLatency) {
     JigOptions options;
     options.latencyFrames = 5000;
@@ -81,10 +110,15 @@ TEST(JigModelTest, AnOutputSampleIsAnsweredAfterTheLatency) {
     jig.Play(std::vector<float>(8192, 0.0f).data(), 8192);
     jig.Capture(in.data(), 16384);
     const double b = 0.5 * 27.55 / 1.0902377;
-    for (std::size_t frame = 0; frame < 16384; ++frame) {
-        const bool impulse = frame == 5100;
-        ASSERT_NEAR(in[2 * frame + 1], impulse ? b : 0.0, 1e-4) << frame;
-        ASSERT_NEAR(in[2 * frame], impulse ? b * (6.5 - 2) / (6.5 + 2) : 0.0, 1e-4) << frame;
+    const ImpulseAnswer answerA = Answer(in, 0);
+    const ImpulseAnswer answerB = Answer(in, 1);
+    EXPECT_EQ(answerB.peak, 5100u);
+    EXPECT_EQ(answerA.peak, 5100u);
+    EXPECT_NEAR(answerB.sum, b, 1e-4 * b);
+    EXPECT_NEAR(answerA.sum, b * (6.5 - 2) / (6.5 + 2), 1e-4 * b);
+    // Silence up to the converter filter's reach before the answer.
+    for (std::size_t frame = 0; frame + 1024 < 5100; ++frame) {
+        ASSERT_NEAR(in[2 * frame + 1], 0.0f, 1e-9) << frame;
     }
 }
 

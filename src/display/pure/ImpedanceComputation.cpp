@@ -191,6 +191,7 @@ Resonance ImpedanceComputation::PostProcess(const ImpedanceSettings& s,
     }
     const double peak =
         resonance.coarseBin == 0 && resonance.coarseValue == 0.0 ? 50.0 : resonance.coarseValue;
+    const auto bandTop = static_cast<std::size_t>(kBandTop * static_cast<double>(bins));
     if (s.topBandSmoothing) {
         const std::size_t topBand = bins / static_cast<std::size_t>(std::max(s.topBandDivisor, 1));
         for (double* values : {curve.magnitude, curve.phase}) {
@@ -199,7 +200,7 @@ Resonance ImpedanceComputation::PostProcess(const ImpedanceSettings& s,
                 Smoothers::RemoveSpikes(values, bins, topBand, s.spikeDistance, s.spikeRatio,
                                         spikeOffset);
             }
-            m_smoothers.FractionalOctave(values, bins, s.topBandWidth, topBand);
+            m_smoothers.FractionalOctave(values, bins, s.topBandWidth, topBand, bandTop);
             if (s.spikeRemoval) {
                 Smoothers::RemoveSpikes(values, bins, topBand, s.spikeDistance, s.spikeRatio,
                                         spikeOffset);
@@ -225,8 +226,8 @@ Resonance ImpedanceComputation::PostProcess(const ImpedanceSettings& s,
             PeakWidthOctaves(curve.magnitude, bins, resonance.coarseBin, widthBins);
         width = widthBins < kFewestSmoothedPeakBins ? 0.0 : std::min(width, octaves / 20);
     }
-    m_smoothers.FractionalOctave(curve.magnitude, bins, width, 0);
-    m_smoothers.FractionalOctave(curve.phase, bins, width, 0);
+    m_smoothers.FractionalOctave(curve.magnitude, bins, width, 0, bandTop);
+    m_smoothers.FractionalOctave(curve.phase, bins, width, 0, bandTop);
     return resonance;
 }
 

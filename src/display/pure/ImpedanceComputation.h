@@ -57,6 +57,10 @@ public:
     static constexpr std::size_t kFadeInFrames = 20000;
     static constexpr std::size_t kFadeOutFrames = 5000;
     static constexpr std::size_t kWorkLength = 262144;
+    // The top of the measured band as a fraction of the Nyquist frequency (20.95 kHz at
+    // 44100 Hz): above it the converters' filters close, the curve is noise, and the smoothing
+    // keeps its windows below it.
+    static constexpr double kBandTop = 0.95;
 
     ImpedanceComputation();
 

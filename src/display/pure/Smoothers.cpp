@@ -4,9 +4,6 @@
 #include <cmath>
 
 namespace kivo {
-namespace {
-constexpr std::size_t kWindowEnd = 65536;
-}
 
 Smoothers::Smoothers()
     : m_scratch(kScratchLength, 0.0)
@@ -17,13 +14,13 @@ Smoothers::Smoothers()
     , m_windowInverseLength(kScratchLength, 0.0) {}
 
 void Smoothers::FractionalOctave(double* v, std::size_t count, double widthOctaves,
-                                 std::size_t firstBin) {
+                                 std::size_t firstBin, std::size_t bandTop) {
     if (widthOctaves <= 0 || count == 0) {
         return;
     }
     count = std::min(count, kScratchLength);
     widthOctaves = std::min(widthOctaves, 1.2);
-    UpdateWindows(widthOctaves, count);
+    UpdateWindows(widthOctaves, count, bandTop);
     // Prefix sums of the squares in double-double: the pair (hi, lo) carries the rounding
     // error of every addition, so a window's sum keeps full precision however long the prefix.
     double high = 0.0;
@@ -58,21 +55,31 @@ void Smoothers::FractionalOctave(double* v, std::size_t count, double widthOctav
     }
 }
 
-void Smoothers::UpdateWindows(double widthOctaves, std::size_t count) {
-    if (widthOctaves == m_windowWidth && count == m_windowCount) {
+void Smoothers::UpdateWindows(double widthOctaves, std::size_t count, std::size_t bandTop) {
+    if (widthOctaves == m_windowWidth && count == m_windowCount && bandTop == m_windowTop) {
         return;
     }
     const double r = std::pow(2.0, widthOctaves / 2);
     const std::size_t last = std::min(kWindowEnd, count - 1);
     for (std::size_t j = 0; j < count; ++j) {
-        m_windowLow[j] = static_cast<std::uint32_t>(
-            std::min(static_cast<std::size_t>(std::floor(static_cast<double>(j) / r)), last));
-        m_windowHigh[j] = static_cast<std::uint32_t>(
-            std::min(static_cast<std::size_t>(std::floor(static_cast<double>(j) * r)) + 1, last));
+        const auto bin = static_cast<double>(j);
+        auto low = static_cast<std::size_t>(std::floor(bin / r));
+        std::size_t high = static_cast<std::size_t>(std::floor(bin * r)) + 1;
+        if (bandTop < last && high > bandTop) {
+            // Narrowed to what fits below the top on both sides; nothing at and above it.
+            low =
+                j < bandTop
+                    ? static_cast<std::size_t>(std::floor(bin * bin / static_cast<double>(bandTop)))
+                    : j;
+            high = j < bandTop ? bandTop : j;
+        }
+        m_windowLow[j] = static_cast<std::uint32_t>(std::min(low, last));
+        m_windowHigh[j] = static_cast<std::uint32_t>(std::min(high, last));
         m_windowInverseLength[j] = 1.0 / static_cast<double>(m_windowHigh[j] - m_windowLow[j] + 1);
     }
     m_windowWidth = widthOctaves;
     m_windowCount = count;
+    m_windowTop = bandTop;
 }
 
 void Smoothers::Box(double* v, std::size_t count, int width) {

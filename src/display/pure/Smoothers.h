@@ -23,7 +23,14 @@ public:
     // 1 keep their values, bins 2 to firstBin - 1 are written back through the offset. Afterwards
     // the scratch array holds the results plus 200. O(count) by prefix sums in double-double
     // precision, which agree with the direct means to about 1e-15.
-    void FractionalOctave(double* v, std::size_t count, double widthOctaves, std::size_t firstBin);
+    // No window reaches above bandTop, the last bin the measurement covers, when that lies below
+    // the window's end: what lies beyond carries no signal. Windows that would reach it narrow
+    // symmetrically instead, so that a rising curve is not bent down towards the top; bins from
+    // bandTop on keep their values.
+    void FractionalOctave(double* v, std::size_t count, double widthOctaves, std::size_t firstBin,
+                          std::size_t bandTop = kWindowEnd);
+
+    static constexpr std::size_t kWindowEnd = 65536;
 
     // Moving average of width m (1 to 1000; 0 or less does nothing): bin i from 1 to count - 1
     // becomes the mean of v[j], j from max(i - m, 3) to min(i + m, count - 1), of unsmoothed
@@ -43,7 +50,7 @@ public:
 
 private:
     // The window bounds of every bin, kept while width and count stay the same.
-    void UpdateWindows(double widthOctaves, std::size_t count);
+    void UpdateWindows(double widthOctaves, std::size_t count, std::size_t bandTop);
 
     std::vector<double> m_scratch;
     std::vector<double> m_prefixHigh;
@@ -53,6 +60,7 @@ private:
     std::vector<double> m_windowInverseLength;
     double m_windowWidth = 0.0;
     std::size_t m_windowCount = 0;
+    std::size_t m_windowTop = 0;
 };
 
 } // namespace kivo
