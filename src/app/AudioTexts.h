@@ -21,6 +21,17 @@ inline constexpr std::string_view DeviceAbandoned =
 inline constexpr std::string_view SamplesLost =
     "Samples were lost during the sweep (the audio device reported an overflow or underflow). "
     "The measurement was rejected; please repeat it.";
+// Completed with the length of the pause.
+inline constexpr std::string_view SamplesLostPause =
+    "Samples were lost during the sweep: the computer paused the audio for ";
+inline constexpr std::string_view BlockRepeated =
+    "The audio device delivered the same samples twice during the sweep. The measurement was "
+    "rejected; please repeat it.";
+// Completed with how late.
+inline constexpr std::string_view BlockLate = "The sweep's samples arrived ";
+inline constexpr std::string_view RepeatAdvice =
+    "The measurement was rejected; please repeat it, with fewer programs running if it happens "
+    "again.";
 inline constexpr std::string_view JigWentSilent =
     "The jig stopped delivering its signal during the sweep (was it unplugged, or did the sound "
     "server stop?). The measurement was rejected.";

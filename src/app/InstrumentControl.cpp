@@ -13,13 +13,36 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace kivo {
 
 namespace {
 constexpr double kEmptyBin = 1e-21; // keeps the logarithm of an empty bin finite
-constexpr unsigned kLostSamples =
-    stream_status::InputOverflow | stream_status::InputUnderflow | stream_status::OutputUnderflow;
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2g s", seconds);
+    return text;
+}
+
+std::string ContinuityFaultText(const ContinuityFault& fault) {
+    switch (fault.kind) {
+    case ContinuityFault::Kind::ReportedXrun:
+        return std::string(text::SamplesLost);
+    case ContinuityFault::Kind::Gap:
+        return std::string(text::SamplesLostPause) + Seconds(fault.seconds) + ". " +
+               std::string(text::RepeatAdvice);
+    case ContinuityFault::Kind::Repeat:
+        return std::string(text::BlockRepeated);
+    case ContinuityFault::Kind::Late:
+        return std::string(text::BlockLate) + Seconds(fault.seconds) +
+               " late: the computer was too busy to take them in time. " +
+               std::string(text::RepeatAdvice);
+    }
+    return std::string(text::SamplesLost);
+}
+
 } // namespace
 
 std::chrono::milliseconds InstrumentControl::SweepWatchdogInterval(const StreamState& stream) {
@@ -282,8 +305,8 @@ void InstrumentControl::StartSweepStream() {
 }
 
 std::string InstrumentControl::RejectionOfAcquisition() const {
-    if ((m_engine.DuplexFaults() & kLostSamples) != 0) {
-        return std::string(text::SamplesLost);
+    if (const std::optional<ContinuityFault> fault = m_engine.DuplexFault()) {
+        return ContinuityFaultText(*fault);
     }
     const InputCapture& capture = m_engine.Capture();
     const auto recorded = static_cast<std::size_t>(m_state.stream.capturePosition.load());

@@ -20,8 +20,8 @@ class AudioEngine::DuplexCallback final : public AudioCallback {
 public:
     explicit DuplexCallback(AudioEngine& engine)
         : m_engine(engine) {}
-    void Process(const float* input, float* output, std::size_t frames,
-                 unsigned status) noexcept override {
+    void Process(const float* input, float* output, std::size_t frames, unsigned status,
+                 const BlockTiming& timing) noexcept override {
         AudioEngine& e = m_engine;
         if (input == nullptr && output == nullptr) {
             return;
@@ -30,9 +30,7 @@ public:
             Silence(output, frames);
             return;
         }
-        if (status != 0) {
-            e.m_duplexFaults.fetch_or(status, std::memory_order_acq_rel);
-        }
+        e.m_continuity.OnBlock(frames, status, timing);
         if (input != nullptr && e.m_capture.ProcessDuplexInput(input, frames)) {
             e.m_wake.Raise();
         }
@@ -53,8 +51,8 @@ class AudioEngine::InputCallback final : public AudioCallback {
 public:
     explicit InputCallback(AudioEngine& engine)
         : m_engine(engine) {}
-    void Process(const float* input, float* output, std::size_t frames,
-                 unsigned /*status*/) noexcept override {
+    void Process(const float* input, float* output, std::size_t frames, unsigned /*status*/,
+                 const BlockTiming& /*timing*/) noexcept override {
         AudioEngine& e = m_engine;
         if (output != nullptr || input == nullptr ||
             !e.m_viewAttached.load(std::memory_order_acquire) ||
@@ -73,8 +71,8 @@ class AudioEngine::OutputCallback final : public AudioCallback {
 public:
     explicit OutputCallback(AudioEngine& engine)
         : m_engine(engine) {}
-    void Process(const float* /*input*/, float* output, std::size_t frames,
-                 unsigned /*status*/) noexcept override {
+    void Process(const float* /*input*/, float* output, std::size_t frames, unsigned /*status*/,
+                 const BlockTiming& /*timing*/) noexcept override {
         AudioEngine& e = m_engine;
         if (output == nullptr) {
             return;
@@ -149,8 +147,12 @@ bool AudioEngine::StartOpened(std::unique_ptr<AudioStream>& stream) {
 }
 
 void AudioEngine::ArmCapture() {
+    // Within 0.1 dB of the converters' full scale a sample has clipped, or is about to.
+    constexpr double kClipFraction = 0.98855;
     CaptureSnapshot snapshot;
     snapshot.channels = m_state.stream.inputChannels;
+    snapshot.clipLevel =
+        static_cast<float>(kClipFraction * m_host->InputFullScale(m_state.hardware.inputDevice));
     const CalibrationState& cal = m_state.calibration;
     snapshot.scale = cal.inputScaleEnabled ? cal.inputScale : 1.0;
     m_capture.Arm(snapshot);
@@ -181,7 +183,7 @@ bool AudioEngine::OpenDuplexStream() {
     p.bufferCount = m_state.stream.inputBufferCount;
     ArmCapture();
     m_generator.Arm();
-    m_duplexFaults.store(0, std::memory_order_release);
+    m_continuity.Arm(p.sampleRate);
     m_inputStream = Open(p, *m_duplexCallback);
     return StartOpened(m_inputStream);
 }

@@ -3,6 +3,7 @@
 #include "AudioHost.h"
 #include "InputCapture.h"
 #include "SignalGenerator.h"
+#include "StreamContinuity.h"
 
 #include <atomic>
 #include <memory>
@@ -56,9 +57,9 @@ public:
     // After this the callbacks return without touching anything, as when the view is gone.
     void DetachView() { m_viewAttached.store(false, std::memory_order_release); }
 
-    // The stream_status bits the full-duplex callback saw since the stream opened: samples lost
-    // on the way in or a gap played on the way out.
-    unsigned DuplexFaults() const { return m_duplexFaults.load(std::memory_order_acquire); }
+    // The first break in the continuity of the full-duplex stream since it opened: samples lost
+    // on the way in, a gap played on the way out, a block missing, repeated or late.
+    std::optional<ContinuityFault> DuplexFault() const { return m_continuity.FirstFault(); }
     // Whether a stream had to be given up because its device stopped answering.
     bool StreamAbandoned() const { return m_host->Wedged(); }
 
@@ -84,7 +85,7 @@ private:
     std::unique_ptr<AudioStream> m_inputStream;
     std::unique_ptr<AudioStream> m_outputStream;
     std::atomic<bool> m_viewAttached{true};
-    std::atomic<unsigned> m_duplexFaults{0}; // ORed by the full-duplex callback
+    StreamContinuity m_continuity; // of the full-duplex stream
     int m_lastError = 0;
 };
 

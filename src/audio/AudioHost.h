@@ -33,14 +33,22 @@ inline constexpr unsigned OutputUnderflow = 4; // a gap was played
 inline constexpr unsigned OutputOverflow = 8;
 } // namespace stream_status
 
+// When a block was captured and when its callback ran, in seconds of the stream's own clock
+// (the audio library's time stamps). Hosts without a clock leave timed false.
+struct BlockTiming {
+    double inputTime = 0.0;    // the block's first input frame at the converter
+    double callbackTime = 0.0; // the callback's call
+    bool timed = false;
+};
+
 // Called on the audio thread with interleaved blocks; input or output is null when the stream
 // has no such direction; status holds stream_status bits. Must not allocate, lock, log or wait,
 // and must fill all of output.
 class AudioCallback {
 public:
     virtual ~AudioCallback() = default;
-    virtual void Process(const float* input, float* output, std::size_t frames,
-                         unsigned status) noexcept = 0;
+    virtual void Process(const float* input, float* output, std::size_t frames, unsigned status,
+                         const BlockTiming& timing) noexcept = 0;
 };
 
 // An open stream; destroying it closes it. Results are the library's error codes, 0 for none.
@@ -79,6 +87,8 @@ public:
     virtual std::unique_ptr<AudioStream> OpenStream(const StreamParameters& parameters,
                                                     AudioCallback& callback, int& error) = 0;
     virtual std::string ErrorText(int error) const = 0;
+    // The magnitude of a raw input sample at which the device's converters clip.
+    virtual double InputFullScale(int /*device*/) const { return 1.0; }
     // After a stream has been abandoned the library cannot be terminated safely.
     virtual bool Wedged() const { return false; }
 };

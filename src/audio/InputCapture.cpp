@@ -6,6 +6,7 @@
 #include "state/StreamState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -36,6 +37,14 @@ InputCapture::Samples InputCapture::ZeroedSamples(std::size_t count) {
 void InputCapture::Arm(const CaptureSnapshot& snapshot) {
     m_snapshot = snapshot;
     m_liveBlocks.Clear();
+    m_peakA.store(0.0f, std::memory_order_relaxed);
+    m_peakB.store(0.0f, std::memory_order_relaxed);
+    m_clippedSamples.store(0, std::memory_order_relaxed);
+}
+
+InputCapture::Peaks InputCapture::AcquisitionPeaks() const {
+    return Peaks{m_peakA.load(std::memory_order_acquire), m_peakB.load(std::memory_order_acquire),
+                 m_clippedSamples.load(std::memory_order_acquire)};
 }
 
 void InputCapture::SetTraceLength(std::size_t samples) {
@@ -93,10 +102,22 @@ bool InputCapture::ProcessDuplexInput(const float* input, std::size_t frames) no
         // recording at their end instead of writing past it.
         const std::size_t count = std::min(frames, kCaptureLength - position);
         const auto width = static_cast<std::size_t>(channels);
+        float peakA = m_peakA.load(std::memory_order_relaxed);
+        float peakB = m_peakB.load(std::memory_order_relaxed);
+        const float clipLevel = m_snapshot.clipLevel;
+        int clipped = 0;
         for (std::size_t i = 0; i < count; ++i) {
+            const float a = std::fabs(input[width * i]);
+            const float b = std::fabs(input[width * i + 1]);
+            peakA = std::max(peakA, a);
+            peakB = std::max(peakB, b);
+            clipped += static_cast<int>(a >= clipLevel) + static_cast<int>(b >= clipLevel);
             m_captureA[position + i] = static_cast<double>(input[width * i]) * scale;
             m_captureB[position + i] = static_cast<double>(input[width * i + 1]) * scale;
         }
+        m_peakA.store(peakA, std::memory_order_relaxed);
+        m_peakB.store(peakB, std::memory_order_relaxed);
+        m_clippedSamples.fetch_add(clipped, std::memory_order_release);
     }
     m_stream.capturePosition.store(static_cast<int>(std::min(position + frames, kCaptureLength)),
                                    std::memory_order_release);

@@ -19,7 +19,8 @@ struct StreamState;
 // when a stream opens, before it starts.
 struct CaptureSnapshot {
     int channels = 2;
-    double scale = 1.0; // every stored sample is multiplied by it
+    double scale = 1.0;     // every stored sample is multiplied by it
+    float clipLevel = 1.0f; // raw samples at or above it count as clipped
 };
 
 // Turns the input blocks of the audio library into the arrays that the displays and the
@@ -55,6 +56,16 @@ public:
     // Audio thread: the acquisition of the full-duplex stream; returns true when the block was
     // recorded (the first kDiscardedBlocks blocks of an acquisition are discarded).
     bool ProcessDuplexInput(const float* input, std::size_t frames) noexcept;
+
+    // The largest magnitude of each channel's raw samples over the recorded blocks of the last
+    // acquisition, and how many samples reached the snapshot's clip level. UI thread, after
+    // the stream has stopped.
+    struct Peaks {
+        float a = 0.0f;
+        float b = 0.0f;
+        int clippedSamples = 0;
+    };
+    Peaks AcquisitionPeaks() const;
 
     // UI thread: moves the queued live blocks into the ring and (oscilloscope mode) captureA;
     // calls onBlock after each. Returns the number of blocks taken.
@@ -118,6 +129,10 @@ private:
     std::size_t m_ringPosition = 0;
     std::size_t m_ringWritten = 0;
     std::size_t m_liveFrames = 0;
+    // Written by the full-duplex callback after each recorded block.
+    std::atomic<float> m_peakA{0.0f};
+    std::atomic<float> m_peakB{0.0f};
+    std::atomic<int> m_clippedSamples{0};
 };
 
 } // namespace kivo

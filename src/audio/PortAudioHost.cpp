@@ -25,13 +25,18 @@ void QuietLibraryDiagnostics() {
 }
 
 int Trampoline(const void* input, void* output, unsigned long frames,
-               const PaStreamCallbackTimeInfo* /*time*/, PaStreamCallbackFlags flags,
-               void* userData) {
+               const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* userData) {
     // The library's status bits are ours; priming output is not a fault.
     const auto status = static_cast<unsigned>(
         flags & (paInputUnderflow | paInputOverflow | paOutputUnderflow | paOutputOverflow));
-    static_cast<AudioCallback*>(userData)->Process(static_cast<const float*>(input),
-                                                   static_cast<float*>(output), frames, status);
+    BlockTiming timing;
+    // Hosts without a clock report 0 for both.
+    if (time != nullptr && input != nullptr &&
+        (time->inputBufferAdcTime != 0.0 || time->currentTime != 0.0)) {
+        timing = BlockTiming{time->inputBufferAdcTime, time->currentTime, true};
+    }
+    static_cast<AudioCallback*>(userData)->Process(
+        static_cast<const float*>(input), static_cast<float*>(output), frames, status, timing);
     return paContinue;
 }
 

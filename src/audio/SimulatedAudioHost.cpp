@@ -1,6 +1,8 @@
 #include "SimulatedAudioHost.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <thread>
 #include <vector>
@@ -25,11 +27,12 @@ public:
         if (m_active.load()) {
             return 0;
         }
-        m_host.StreamStarted(m_parameters);
+        m_faults = m_host.StreamStarted(m_parameters);
         m_active = true;
+        m_frame = 0;
+        m_lateness = 0.0;
         if (m_host.m_scheduler != nullptr) {
             m_startTime = m_host.m_scheduler->Now();
-            m_block = 0;
             ScheduleNextBlock();
         } else {
             m_stopRequested = false;
@@ -64,27 +67,73 @@ private:
     bool HasInput() const { return m_parameters.inputChannels > 0; }
     bool HasOutput() const { return m_parameters.outputChannels > 0; }
     std::size_t Frames() const { return static_cast<std::size_t>(m_parameters.framesPerBuffer); }
+    double Rate() const { return static_cast<double>(m_parameters.sampleRate); }
 
-    std::chrono::nanoseconds BlockTime(std::int64_t block) const {
-        return std::chrono::nanoseconds(block * m_parameters.framesPerBuffer * 1000000000LL /
-                                        m_parameters.sampleRate);
+    std::chrono::nanoseconds FrameTime(std::int64_t frame) const {
+        return std::chrono::nanoseconds(frame * 1000000000LL / m_parameters.sampleRate);
+    }
+
+    // Whether the fault set for time `at` falls in the block starting at the current frame;
+    // each fault happens once per stream.
+    bool Due(double at, bool& done) const {
+        const double start = static_cast<double>(m_frame) / Rate();
+        if (done || at < 0 || at >= start + static_cast<double>(Frames()) / Rate()) {
+            return false;
+        }
+        done = true;
+        return true;
+    }
+
+    // The jig goes on for frames that never reach the program: captured and dropped, and
+    // silence played in their place, as a sound server does for a client that missed its turn.
+    void LoseFrames(std::size_t frames) {
+        std::fill(m_output.begin(), m_output.end(), 0.0f);
+        for (std::size_t done = 0; done < frames; done += Frames()) {
+            if (HasInput()) {
+                m_host.Capture(m_input.data(), Frames());
+            }
+            if (HasOutput()) {
+                m_host.Play(m_output.data(), Frames());
+            }
+        }
+        m_frame += static_cast<std::int64_t>(frames);
     }
 
     void RunBlock() {
+        if (Due(m_faults.dropBlockAt, m_dropped)) {
+            LoseFrames(Frames());
+            return;
+        }
+        if (Due(m_faults.stallAt, m_stalled)) {
+            const auto blocks = static_cast<std::size_t>(
+                std::ceil(m_faults.stallSeconds * Rate() / static_cast<double>(Frames())));
+            LoseFrames(blocks * Frames());
+        }
+        if (Due(m_faults.lateAt, m_late)) {
+            m_lateness += m_faults.lateSeconds;
+        }
+        const bool repeat = Due(m_faults.repeatBlockAt, m_repeated);
         if (HasInput()) {
             m_host.Capture(m_input.data(), Frames());
         }
-        m_callback.Process(HasInput() ? m_input.data() : nullptr,
-                           HasOutput() ? m_output.data() : nullptr, Frames(), 0);
+        const double inputTime = static_cast<double>(m_frame) / Rate() +
+                                 std::chrono::duration<double>(m_startTime).count();
+        const BlockTiming timing{
+            inputTime, inputTime + static_cast<double>(Frames()) / Rate() + m_lateness, true};
+        for (int call = 0; call < (repeat ? 2 : 1); ++call) {
+            m_callback.Process(HasInput() ? m_input.data() : nullptr,
+                               HasOutput() ? m_output.data() : nullptr, Frames(), 0, timing);
+        }
         if (HasOutput()) {
             m_host.Play(m_output.data(), Frames());
         }
+        m_frame += static_cast<std::int64_t>(Frames());
     }
 
     void ScheduleNextBlock() {
-        ++m_block;
         const std::weak_ptr<int> alive = m_token;
-        m_host.m_scheduler->ScheduleAt(m_startTime + BlockTime(m_block), [this, alive] {
+        const auto due = m_startTime + FrameTime(m_frame + static_cast<std::int64_t>(Frames()));
+        m_host.m_scheduler->ScheduleAt(due, [this, alive] {
             if (alive.expired()) {
                 return;
             }
@@ -97,10 +146,12 @@ private:
 
     void RunPaced() {
         const auto start = std::chrono::steady_clock::now();
-        for (std::int64_t block = 1;; ++block) {
+        m_startTime =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch());
+        for (;;) {
             std::unique_lock lock(m_pacingMutex);
-            if (m_wake.wait_until(lock, start + BlockTime(block),
-                                  [this] { return m_stopRequested; })) {
+            const auto due = start + FrameTime(m_frame + static_cast<std::int64_t>(Frames()));
+            if (m_wake.wait_until(lock, due, [this] { return m_stopRequested; })) {
                 return;
             }
             lock.unlock();
@@ -115,8 +166,14 @@ private:
     std::vector<float> m_output;
     std::atomic<bool> m_active{false};
     std::shared_ptr<int> m_token;
-    VirtualScheduler::Time m_startTime{};
-    std::int64_t m_block = 0;
+    std::chrono::nanoseconds m_startTime{};
+    std::int64_t m_frame = 0; // frames the jig has run since the start
+    sim::JigFaults m_faults;
+    double m_lateness = 0.0;
+    bool m_dropped = false;
+    bool m_stalled = false;
+    bool m_late = false;
+    bool m_repeated = false;
     std::thread m_thread;
     std::mutex m_pacingMutex;
     std::condition_variable m_wake;
@@ -128,6 +185,7 @@ SimulatedAudioHost::SimulatedAudioHost(std::unique_ptr<AudioHost> inner, sim::Pr
     : m_inner(std::move(inner))
     , m_scheduler(scheduler)
     , m_presetName(preset.name)
+    , m_listedAs(preset.listedAs)
     , m_jig(std::make_unique<sim::JigModel>(std::move(preset.device), preset.jig, 44100.0)) {}
 
 SimulatedAudioHost::~SimulatedAudioHost() = default;
@@ -146,11 +204,11 @@ int SimulatedAudioHost::DeviceCount() const {
     if (!m_initialized) {
         return 0;
     }
-    return (m_inner ? m_inner->DeviceCount() : 0) + 2;
+    return (m_inner ? m_inner->DeviceCount() : 0) + (m_listedAs.empty() ? 2 : 1);
 }
 
 int SimulatedAudioHost::SimulatedInputDevice() const {
-    return DeviceCount() - 2;
+    return m_listedAs.empty() ? DeviceCount() - 2 : DeviceCount() - 1;
 }
 
 int SimulatedAudioHost::SimulatedOutputDevice() const {
@@ -160,6 +218,9 @@ int SimulatedAudioHost::SimulatedOutputDevice() const {
 AudioDeviceInfo SimulatedAudioHost::DeviceInfo(int device) const {
     if (!m_initialized || device < 0) {
         return {};
+    }
+    if (!m_listedAs.empty() && device == SimulatedInputDevice()) {
+        return AudioDeviceInfo{m_listedAs, 2, 1};
     }
     if (device == SimulatedInputDevice()) {
         return AudioDeviceInfo{kInputName, 2, 0};
@@ -222,7 +283,15 @@ std::string SimulatedAudioHost::ErrorText(int error) const {
     return m_inner ? m_inner->ErrorText(error) : "Unknown error";
 }
 
-void SimulatedAudioHost::StreamStarted(const StreamParameters& parameters) {
+double SimulatedAudioHost::InputFullScale(int device) const {
+    if (device == SimulatedInputDevice()) {
+        const std::lock_guard lock(m_jigMutex);
+        return m_jig->Options().inputFullScale;
+    }
+    return m_inner ? m_inner->InputFullScale(device) : 1.0;
+}
+
+sim::JigFaults SimulatedAudioHost::StreamStarted(const StreamParameters& parameters) {
     const std::lock_guard lock(m_jigMutex);
     const bool input = parameters.inputChannels > 0;
     const bool output = parameters.outputChannels > 0;
@@ -240,6 +309,7 @@ void SimulatedAudioHost::StreamStarted(const StreamParameters& parameters) {
     }
     m_activeInputs += input ? 1 : 0;
     m_activeOutputs += output ? 1 : 0;
+    return m_jig->Options().faults;
 }
 
 void SimulatedAudioHost::StreamStopped(const StreamParameters& parameters) {
@@ -277,6 +347,7 @@ void SimulatedAudioHost::ConnectDevice(std::unique_ptr<sim::DeviceModel> device)
 void SimulatedAudioHost::SetPreset(sim::Preset preset) {
     const std::lock_guard lock(m_jigMutex);
     m_presetName = preset.name;
+    m_listedAs = preset.listedAs;
     if (m_activeInputs + m_activeOutputs == 0) {
         const double rate = m_jig->SampleRate();
         m_jig = std::make_unique<sim::JigModel>(std::move(preset.device), preset.jig, rate);

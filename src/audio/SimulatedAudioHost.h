@@ -13,9 +13,9 @@ namespace kivo {
 
 // An audio host with a jig built in: it lists the real devices of the library it wraps (if
 // any), then "Line (Simulated Jig)" with two inputs and "Speakers (Simulated Jig)" with one
-// output. Streams on those two devices play the program's output into a model of the jig and
-// a device under test and return its channels A and B. Streams on the real devices go to the
-// wrapped library.
+// output, or one device with both under the name the preset lists it as. Streams on those two
+// devices play the program's output into a model of the jig and a device under test and return its
+// channels A and B. Streams on the real devices go to the wrapped library.
 //
 // With a scheduler the simulated streams deliver their blocks in lockstep with the virtual
 // clock on the scheduler's thread, deterministic and as fast as the computation allows;
@@ -40,6 +40,7 @@ public:
     std::unique_ptr<AudioStream> OpenStream(const StreamParameters& parameters,
                                             AudioCallback& callback, int& error) override;
     std::string ErrorText(int error) const override;
+    double InputFullScale(int device) const override;
     bool Wedged() const override { return m_inner && m_inner->Wedged(); }
 
     int SimulatedInputDevice() const;
@@ -55,7 +56,8 @@ private:
     class Stream;
     friend class Stream;
 
-    void StreamStarted(const StreamParameters& parameters);
+    // Returns the faults the new stream is to show.
+    sim::JigFaults StreamStarted(const StreamParameters& parameters);
     void StreamStopped(const StreamParameters& parameters);
     void Capture(float* input, std::size_t frames);
     void Play(const float* output, std::size_t frames);
@@ -66,6 +68,7 @@ private:
     VirtualScheduler* m_scheduler;
     bool m_initialized = false;
     std::string m_presetName;
+    std::string m_listedAs;        // the name of the one device it lists instead of the two above
     mutable std::mutex m_jigMutex; // the stream threads and the UI thread share the jig
     std::unique_ptr<sim::JigModel> m_jig;
     int m_activeInputs = 0;

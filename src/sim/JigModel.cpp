@@ -96,6 +96,7 @@ void JigModel::SetSampleRate(double sampleRate) {
 
 void JigModel::Reset() {
     std::fill(m_ring.begin(), m_ring.end(), 0.0f);
+    m_playedFrames = 0;
     m_readPosition = 0;
     m_writePosition = LatencyStart();
     m_pending.clear();
@@ -175,12 +176,19 @@ void JigModel::Rest(double seconds) {
     }
 }
 
+double JigModel::CaptureTime() const {
+    return static_cast<double>(m_readPosition) / m_sampleRate;
+}
+
 void JigModel::Play(const float* output, std::size_t frames) {
     const double sign = m_options.invertingOutput ? -1.0 : 1.0;
     const double channelBPerUnit =
         sign * m_options.outputVoltsPerUnit / m_options.inputVoltsPerUnit;
-    for (std::size_t i = 0; i < frames; ++i) {
-        m_pending.push_back(static_cast<double>(output[i]) * channelBPerUnit);
+    const double muteAt = m_options.faults.muteOutputAt;
+    for (std::size_t i = 0; i < frames; ++i, ++m_playedFrames) {
+        const bool pulled =
+            muteAt >= 0 && static_cast<double>(m_playedFrames) >= muteAt * m_sampleRate;
+        m_pending.push_back(pulled ? 0.0 : static_cast<double>(output[i]) * channelBPerUnit);
         if (m_pending.size() == kPartition) {
             ProcessPartition();
         }
@@ -241,24 +249,41 @@ double JigModel::NextGaussian() {
 }
 
 void JigModel::Capture(float* input, std::size_t frames) {
+    const JigFaults& faults = m_options.faults;
+    const double humStep = 2 * std::numbers::pi * faults.humFrequency / m_sampleRate;
     for (std::size_t i = 0; i < frames; ++i) {
-        float a = 0.0f;
-        float b = 0.0f;
-        if (m_readPosition < m_writePosition) {
+        const double t = static_cast<double>(m_readPosition) / m_sampleRate;
+        double a = 0.0;
+        double b = 0.0;
+        if (m_readPosition < m_writePosition && !faults.notAJig) {
             const std::size_t slot = static_cast<std::size_t>(m_readPosition % kRingFrames);
-            a = m_ring[2 * slot];
+            a = m_ring[2 * slot] * (1.0 + faults.gainDrift * t);
             b = m_ring[2 * slot + 1];
+        }
+        if (faults.swapInputsAt >= 0 && t >= faults.swapInputsAt) {
+            std::swap(a, b);
+        }
+        if (faults.humLevel != 0.0) {
+            const double phase = humStep * static_cast<double>(m_readPosition);
+            const double hum = faults.humLevel * (std::sin(phase) + std::sin(3 * phase) / 3);
+            a += hum;
+            b += hum;
         }
         ++m_readPosition;
         if (m_options.disconnected) {
-            a = 0.0f;
-            b = 0.0f;
-        } else if (m_options.noiseRms > 0) {
-            a += static_cast<float>(m_options.noiseRms * NextGaussian());
-            b += static_cast<float>(m_options.noiseRms * NextGaussian());
+            a = 0.0;
+            b = 0.0;
+        } else {
+            if (m_options.noiseRms > 0) {
+                a += m_options.noiseRms * NextGaussian();
+                b += m_options.noiseRms * NextGaussian();
+            }
+            a = faults.inputGain * a + faults.dcOffset;
+            b = faults.inputGain * b + faults.dcOffset;
         }
-        input[2 * i] = a;
-        input[2 * i + 1] = b;
+        const double limit = m_options.inputFullScale;
+        input[2 * i] = static_cast<float>(std::clamp(a, -limit, limit));
+        input[2 * i + 1] = static_cast<float>(std::clamp(b, -limit, limit));
     }
 }
 

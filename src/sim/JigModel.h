@@ -2,6 +2,7 @@
 
 #include "DeviceModel.h"
 #include "FirConvolver.h"
+#include "JigFaults.h"
 
 #include <complex>
 
@@ -25,10 +26,15 @@ struct JigOptions {
     // impedance does not see the sign; the DC offset of the large-signal tests does.
     bool invertingOutput = false;
     double inputVoltsPerUnit = 1.0902377; // volts per unit of captured sample
+    // Where the input converters clip, in captured units. The simulated jig's converters have
+    // room for everything the instrument plays (its DC offsets and +27 dBu sweeps included);
+    // a real codec's full scale is 1, which a preset can set to see the instrument catch it.
+    double inputFullScale = 64.0;
     std::uint64_t noiseSeed = 1;
     // The jig is unplugged: its inputs read digital silence, as a sound server delivers for a
     // device that has gone.
     bool disconnected = false;
+    JigFaults faults;
 };
 
 // Channel B reads the amplifier's output voltage V; the device Z (plus the test leads) hangs
@@ -65,8 +71,11 @@ public:
     // device rests, a hot voice coil cooling down.
     void Rest(double seconds);
 
+    // The converters clip the inputs at their full scale.
     void Play(const float* output, std::size_t frames);
     void Capture(float* input, std::size_t frames);
+    // Seconds since the last Reset, by the frames captured.
+    double CaptureTime() const;
 
     // The response of channel A relative to B at frequency f: (Z + lead - R) / (Z + lead + R).
     std::complex<double> Transfer(double f) const;
@@ -82,7 +91,7 @@ private:
     JigOptions m_options;
     double m_sampleRate;
     FirConvolver m_convolver;
-    FirConvolver m_bandLimit; // channel B's converter filter
+    FirConvolver m_bandLimit;                              // channel B's converter filter
     std::vector<std::complex<double>> m_bandLimitResponse; // on the kernel's frequency grid
     std::vector<double> m_pending; // channel B samples of the partition being filled
     std::vector<double> m_response;
@@ -98,6 +107,7 @@ private:
     std::vector<float> m_ring; // interleaved A, B
     std::uint64_t m_readPosition = 0;
     std::uint64_t m_writePosition = 0;
+    std::uint64_t m_playedFrames = 0; // since the last Reset
     std::uint64_t m_noiseState;
     bool m_spareValid = false;
     double m_spare = 0.0;

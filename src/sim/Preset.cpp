@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <numbers>
 #include <set>
@@ -30,6 +31,7 @@ public:
     }
 
     bool Has(const char* key) const { return m_object.contains(key); }
+    const std::string& Where() const { return m_where; }
 
     double Number(const char* key) {
         m_used.insert(key);
@@ -182,6 +184,39 @@ std::unique_ptr<DeviceModel> ReadDevice(Reader& r) {
     return device;
 }
 
+JigFaults ReadFaults(Reader& r) {
+    JigFaults f;
+    const auto time = [&r](const char* key) {
+        const double value = r.Number(key, -1.0);
+        if (!std::isfinite(value)) {
+            r.Fail(std::string("\"") + key + "\" must be a time in seconds");
+        }
+        return value;
+    };
+    f.muteOutputAt = time("muteOutputAt");
+    f.swapInputsAt = time("swapInputsAt");
+    f.humLevel = r.NonNegative("hum", 0.0);
+    f.humFrequency = r.Number("humFrequency", 50.0);
+    if (!(f.humFrequency > 0)) {
+        r.Fail("\"humFrequency\" must be above 0");
+    }
+    f.inputGain = r.Number("inputGain", 1.0);
+    if (!(f.inputGain > 0)) {
+        r.Fail("\"inputGain\" must be above 0");
+    }
+    f.dcOffset = r.Number("dcOffset", 0.0);
+    f.gainDrift = r.Number("gainDrift", 0.0);
+    f.notAJig = r.Flag("notAJig", false);
+    f.dropBlockAt = time("dropBlockAt");
+    f.repeatBlockAt = time("repeatBlockAt");
+    f.stallAt = time("stallAt");
+    f.stallSeconds = r.NonNegative("stallSeconds", f.stallSeconds);
+    f.lateAt = time("lateAt");
+    f.lateSeconds = r.NonNegative("lateSeconds", f.lateSeconds);
+    r.RejectUnknown();
+    return f;
+}
+
 JigOptions ReadJig(Reader& r) {
     JigOptions jig;
     jig.noiseRms = r.NonNegative("noise", 0.0);
@@ -202,8 +237,16 @@ JigOptions ReadJig(Reader& r) {
         r.Fail("\"outputVoltsPerUnit\" must be above 0");
     }
     jig.invertingOutput = r.Flag("invertingOutput", false);
+    jig.inputFullScale = r.Number("inputFullScale", jig.inputFullScale);
+    if (!(jig.inputFullScale > 0)) {
+        r.Fail("\"inputFullScale\" must be above 0");
+    }
     jig.noiseSeed = static_cast<std::uint64_t>(r.NonNegative("seed", 1.0));
     jig.disconnected = r.Flag("disconnected", false);
+    if (r.Has("faults")) {
+        Reader faults(r.Object("faults"), r.Where() + ": faults");
+        jig.faults = ReadFaults(faults);
+    }
     r.RejectUnknown();
     return jig;
 }
@@ -220,6 +263,12 @@ Preset ParsePreset(std::string_view json, const std::string& origin) {
     Reader root(document, origin);
     Preset preset;
     preset.name = root.Has("name") ? root.Text("name") : std::string("simulated device");
+    if (root.Has("listedAs")) {
+        preset.listedAs = root.Text("listedAs");
+        if (preset.listedAs.empty()) {
+            root.Fail("\"listedAs\" must name the device");
+        }
+    }
     if (!root.Has("device")) {
         root.Fail("\"device\" is missing");
     }

@@ -21,6 +21,9 @@ struct Preset {
     std::string name;
     std::unique_ptr<DeviceModel> device;
     JigOptions jig;
+    // When set, the simulated device is listed under this name among the audio devices and has
+    // to be found and confirmed as a jig would; otherwise it is the "Simulated Jig".
+    std::string listedAs;
 };
 
 // Reads a preset of the form
@@ -42,8 +45,15 @@ struct Preset {
 //   capacitor  C [uF], ESR [ohm]
 //   open, short
 // Jig fields: noise [captured units rms], gainMismatch, leadResistance [ohm], senseResistance
-// [ohm], latencyFrames, seed, outputVoltsPerUnit [V per unit of full scale], invertingOutput
-// (true for the jig's DC-coupled inverting amplifier, which the large-signal tests need).
+// [ohm], latencyFrames, seed, outputVoltsPerUnit [V per unit of full scale], inputFullScale
+// [captured units where the inputs clip], invertingOutput
+// (true for the jig's DC-coupled inverting amplifier, which the large-signal tests need),
+// disconnected (an unplugged jig), and faults, an object of the JigFaults fields by their names
+// (muteOutputAt, swapInputsAt, hum [captured units], humFrequency [Hz], inputGain, dcOffset,
+// gainDrift [per second], notAJig, dropBlockAt, repeatBlockAt, stallAt, stallSeconds, lateAt,
+// lateSeconds; times in seconds from the start of each stream).
+// listedAs (top level): the device name the simulated jig is listed under, to be found and
+// confirmed as a real one is (a jig's codec name, or another USB device's).
 // Unknown fields are errors, so that a misspelt name is not ignored.
 // Throws PresetError with a message that names the file and the problem.
 Preset LoadPreset(const std::filesystem::path& path);

@@ -46,13 +46,20 @@ public:
             if (tamper) {
                 tamper(m_delivered, input);
             }
+            const double inputTime = static_cast<double>(m_frame) / m_parameters.sampleRate;
+            const BlockTiming timing{
+                inputTime, inputTime + static_cast<double>(frames) / m_parameters.sampleRate, true};
             m_callback.Process(m_parameters.inputChannels > 0 ? input.data() : nullptr,
                                m_parameters.outputChannels > 0 ? output.data() : nullptr, frames,
-                               status);
+                               status, timing);
             m_jig.Play(output.data(), frames);
             ++m_delivered;
+            m_frame += frames;
         }
     }
+
+    // The stream's clock runs on for this many frames that never reach the program.
+    void Lose(std::size_t frames) { m_frame += frames; }
 
     bool active = false;
     int startResult = 0;
@@ -62,6 +69,7 @@ private:
     AudioCallback& m_callback;
     sim::JigModel m_jig;
     int m_delivered = 0;
+    std::size_t m_frame = 0;
 };
 
 // An audio library with a given device list. Streams fail to open unless streamsOpen is set;
