@@ -27,12 +27,14 @@ void AudioHardware::InitializeAudioHardware() {
     EnumerateDevices();
     HardwareState& hw = m_state.hardware;
     hw.usingSimulatedJig = false;
+    hw.jigConnection.clear();
     if (m_forceSimulation) {
         UseSimulatedJig();
         return;
     }
     if (hw.inputDeviceFound && hw.outputDeviceFound) {
         hw.hardwareReady = true;
+        hw.jigConnection = hw.inputDeviceName;
         SetJigOutputVolume();
         return;
     }
@@ -57,6 +59,7 @@ void AudioHardware::SelectDevices(int input, const std::string& inputName, int o
     hw.hardwareReady = true;
     hw.usingSimulatedJig = input == m_simulator.SimulatedInputDevice() &&
                            output == m_simulator.SimulatedOutputDevice();
+    hw.jigConnection = hw.usingSimulatedJig ? std::string(kSimulatedJigConnection) : inputName;
     m_forceSimulation = hw.usingSimulatedJig;
     if (hw.usingSimulatedJig) {
         m_ui.SetStatusText(std::string(text::UsingSimulator) + m_simulator.PresetName());
@@ -75,6 +78,7 @@ void AudioHardware::UseSimulatedJig() {
     hw.outputDeviceFound = true;
     hw.hardwareReady = true;
     hw.usingSimulatedJig = true;
+    hw.jigConnection = kSimulatedJigConnection;
     m_forceSimulation = true;
     m_ui.SetStatusText(std::string(text::UsingSimulator) + m_simulator.PresetName());
 }

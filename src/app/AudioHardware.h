@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kivo {
 
@@ -17,6 +18,9 @@ struct AppState;
 // simulated jig is used only when asked for. UI thread only.
 class AudioHardware {
 public:
+    // The connection the simulated jig stands for, as its calibrations record it.
+    static constexpr std::string_view kSimulatedJigConnection = "Simulated Jig";
+
     // volume may be null (no mixer is then touched). forceSimulation: the user asked for the
     // simulated jig, which is then taken without a question. The engine's host is simulator,
     // which lists the library's real devices first.

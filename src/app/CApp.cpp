@@ -65,6 +65,7 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
     m_settingsError = m_properties.LoadAtStartup();
     RegisterCommands();
     m_instrument.SetCompletionChain([this] { RunCompletionChain(); });
+    m_instrument.SetSweepStartHandler([this] { m_sweep.OnSweepStarted(); });
     m_instrument.SetNullStep([this] { m_null.Step(); });
     m_instrument.SetScopeConsumers([this] { m_scope.OnInputStarting(); },
                                    [this] { m_scope.OnLiveBlock(); });
@@ -207,8 +208,8 @@ void CApp::RunCompletionChain() {
         m_linearity.AfterSweep();
         return;
     }
-    if (m_state.flags.procedureBusy.load()) {
-        m_sweep.Finish();
+    if (m_state.flags.procedureBusy.load() && !m_sweep.Finish()) {
+        return;
     }
     if (p.vas) {
         m_vas.EvaluateSweep();
@@ -227,6 +228,14 @@ void CApp::RunCompletionChain() {
     }
     if (p.capacitor) {
         m_meters.EvaluateCapacitor();
+    }
+    // A procedure that went on with another sweep notes its warnings when that one is done.
+    if (!m_state.flags.procedureBusy.load()) {
+        const std::string warning = SweepChecks::NoteWarnings(m_document.Workbench());
+        if (!warning.empty()) {
+            m_ui.SetStatusText(std::string(text::MeasuredWithWarning) + warning);
+            m_ui.RequestBarRefresh(DialogBar::Notes);
+        }
     }
 }
 
@@ -253,6 +262,10 @@ void CApp::StartPreparedSweepAcquisition() {
 
 bool CApp::RequireHardware() {
     return m_instrument.RequireHardware();
+}
+
+void CApp::FailSweep(std::string_view message) {
+    m_instrument.FailSweep(message);
 }
 
 void CApp::KillSweepWatchdog() {

@@ -141,6 +141,7 @@ private:
     void StartSweepAcquisition() override;
     void StartPreparedSweepAcquisition() override;
     void KillSweepWatchdog() override;
+    void FailSweep(std::string_view message) override;
     bool RequireHardware() override;
     // Whether a measurement other than the large-signal tests holds the instrument.
     bool OtherMeasurementPending() const;

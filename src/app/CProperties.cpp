@@ -130,6 +130,10 @@ void CProperties::BuildTable(AppState& st) {
         d.calibration.laAmpOutCalibration, {1e-6, 1e9});
     Add(s::LaSetup, s::NullTrimFactor, st.calibration.nullTrimFactor,
         d.calibration.nullTrimFactor.load(), {0.5, 2});
+    Add(s::LaSetup, s::NullCalibrationJig, st.calibration.nullCalibrationJig,
+        d.calibration.nullCalibrationJig);
+    Add(s::LaSetup, s::NullCalibrationDate, st.calibration.nullCalibrationDate,
+        d.calibration.nullCalibrationDate);
     Add(s::LaSetup, s::SewAndLvl, st.largeSignal.sewAndLvl, d.largeSignal.sewAndLvl);
     Add(s::LaSetup, s::SymDrawHorizBlLimits, st.largeSignal.drawHorizontalBlLimits,
         d.largeSignal.drawHorizontalBlLimits);

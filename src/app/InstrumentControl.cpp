@@ -302,6 +302,9 @@ void InstrumentControl::StartSweepStream() {
         return;
     }
     m_loop.StartTimer(kSweepWatchdogTimer, SweepWatchdogInterval(m_state.stream));
+    if (m_sweepStarted) {
+        m_sweepStarted();
+    }
 }
 
 std::string InstrumentControl::RejectionOfAcquisition() const {

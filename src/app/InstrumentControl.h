@@ -36,6 +36,10 @@ public:
     // Runs after an acquisition has been stopped and accepted, while procedureBusy is still
     // set: the computation and the pending evaluations of the measurement procedures.
     void SetCompletionChain(std::function<void()> chain) { m_completionChain = std::move(chain); }
+    // Runs when the stream of a sweep has started.
+    void SetSweepStartHandler(std::function<void()> handler) {
+        m_sweepStarted = std::move(handler);
+    }
     // Called once for each new input block in the oscilloscope mode while a null search runs.
     void SetNullStep(std::function<void()> step) { m_nullStep = std::move(step); }
     // The oscilloscope's live consumers: inputStarting runs when the input starts in the
@@ -101,6 +105,7 @@ private:
     EventLoop& m_loop;
     AudioEngine& m_engine;
     std::function<void()> m_completionChain;
+    std::function<void()> m_sweepStarted;
     std::function<void()> m_nullStep;
     std::function<void()> m_scopeInputStarting;
     std::function<void()> m_scopeLiveBlock;

@@ -288,43 +288,57 @@ std::size_t SignalGenerator::SweepPlayLength(bool once, std::size_t tableLength)
     return std::min(length, kMaxSweepLength);
 }
 
-void SignalGenerator::FillSweep(float* out, std::size_t n, bool once) noexcept {
+SignalGenerator::SweepShape SignalGenerator::CurrentSweepShape(bool once) const noexcept {
     const auto active =
         static_cast<std::size_t>(m_activeSweepTable.load(std::memory_order_acquire));
-    const double* table = m_sweepTables[active].data();
-    const std::size_t m = SweepPlayLength(once, m_sweepTableLengths[active]);
-    std::size_t position = m_tablePosition.load(std::memory_order_relaxed);
-    const bool played = m_sweepPlayed.load(std::memory_order_acquire);
+    SweepShape shape;
+    shape.table = m_sweepTables[active].data();
+    shape.length = SweepPlayLength(once, m_sweepTableLengths[active]);
     if (once) {
-        const double amplitude = kSweepGain * m_snapshot.generatorAmplitude;
-        for (std::size_t k = 0; k < n; ++k, ++position) {
-            out[k] = position < m && !played ? Guarded(amplitude * table[position]) : 0.0f;
-        }
-        if (position >= m) {
-            position = 0;
-            m_sweepPlayed.store(true, std::memory_order_release);
-        }
+        shape.amplitude = kSweepGain * m_snapshot.generatorAmplitude;
     } else {
         // The Linearity test plays its sweeps at the generator's level.
         const double level = m_flags.Mode() == AnalyzerMode::LinearityTest
                                  ? m_snapshot.generatorAmplitude
                                  : m_snapshot.sweepAmplitude;
-        const double amplitude = kSweepGain * level;
-        const double dc = m_settings.dcOffset.load(std::memory_order_relaxed);
-        for (std::size_t k = 0; k < n; ++k, ++position) {
-            const double value = position < m && !played ? amplitude * table[position] + dc : dc;
-            out[k] = Guarded(value);
+        shape.amplitude = kSweepGain * level;
+        shape.dc = m_settings.dcOffset.load(std::memory_order_relaxed);
+    }
+    return shape;
+}
+
+void SignalGenerator::FillSweep(float* out, std::size_t n, bool once) noexcept {
+    const SweepShape shape = CurrentSweepShape(once);
+    std::size_t position = m_tablePosition.load(std::memory_order_relaxed);
+    const bool played = m_sweepPlayed.load(std::memory_order_acquire);
+    for (std::size_t k = 0; k < n; ++k, ++position) {
+        out[k] = played ? Guarded(shape.dc) : shape.Sample(position);
+    }
+    if (once) {
+        if (position >= shape.length) {
+            position = 0;
+            m_sweepPlayed.store(true, std::memory_order_release);
         }
+    } else if (static_cast<double>(position) >= 1.1 * static_cast<double>(shape.length)) {
         // Outside procedures the sweep repeats after a gap of a tenth of its length; during a
         // procedure it plays once.
-        if (static_cast<double>(position) >= 1.1 * static_cast<double>(m)) {
-            position = 0;
-            if (m_flags.sweepInProgress.load(std::memory_order_acquire)) {
-                m_sweepPlayed.store(true, std::memory_order_release);
-            }
+        position = 0;
+        if (m_flags.sweepInProgress.load(std::memory_order_acquire)) {
+            m_sweepPlayed.store(true, std::memory_order_release);
         }
     }
     m_tablePosition.store(position, std::memory_order_relaxed);
+}
+
+void SignalGenerator::RenderSweep(std::span<double> out) const {
+    const SweepShape shape = CurrentSweepShape(m_settings.waveform.load() == waveform::SweepOnce);
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        out[k] = shape.Sample(k);
+    }
+}
+
+float SignalGenerator::SweepShape::Sample(std::size_t position) const noexcept {
+    return Guarded(position < length ? amplitude * table[position] + dc : dc);
 }
 
 void SignalGenerator::BuildSweepTable() {

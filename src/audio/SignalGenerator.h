@@ -68,6 +68,9 @@ public:
     // Replaces the sweep table with samples prepared elsewhere (the Symmetry test's DC buffer),
     // up to kMaxSweepLength of them, the rest of the table 0; the reference stays as it is.
     void LoadSweepTable(std::span<const double> samples);
+    // What the sweep waveform plays from the table's start, as the output will have it, for the
+    // levels Arm copied: the signal a sweep procedure expects to capture. UI thread.
+    void RenderSweep(std::span<double> out) const;
     // Fills both sweep tables with value, as clearing the analysis buffers does.
     void FillSweepTables(double value);
 
@@ -90,6 +93,15 @@ private:
     void FillPeriodic(float* out, std::size_t n, int shape) noexcept;
     void FillNoise(float* out, std::size_t n, const std::vector<double>& table,
                    double gain) noexcept;
+    // The sweep the output plays: its table, the samples of it played, amplitude and offset.
+    struct SweepShape {
+        const double* table = nullptr;
+        std::size_t length = 0;
+        double amplitude = 0.0;
+        double dc = 0.0;
+        float Sample(std::size_t position) const noexcept;
+    };
+    SweepShape CurrentSweepShape(bool once) const noexcept;
     void FillSweep(float* out, std::size_t n, bool once) noexcept;
     std::size_t SweepPlayLength(bool once, std::size_t tableLength) const noexcept;
 

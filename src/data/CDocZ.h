@@ -4,6 +4,7 @@
 #include "DriverParameters.h"
 #include "ModelFitResult.h"
 #include "display/pure/ImpedanceComputation.h"
+#include "display/pure/SweepQuality.h"
 
 #include <array>
 #include <cstddef>
@@ -108,6 +109,8 @@ struct RecordContent {
     // the user's measured value, and where an imported curve's own data begin (below, the
     // import only extends it flat; 0 for a measured curve).
     ModelFitResult fit;
+    // The capture checks of the sweep that made the curve (not for imported or loaded ones).
+    SweepQuality quality;
     bool reMeasured = false;
     double validFromHz = 0.0;
     // The cursor readout of the view; not stored in files.

@@ -45,6 +45,10 @@ ImpedanceSettings ImpedanceSettingsFrom(const AppState& st) {
     return s;
 }
 
+ImpedanceSweep::ImpedanceSweep(MeasurementContext context)
+    : m_context(context)
+    , m_checks(context.state, context.engine) {}
+
 void ImpedanceSweep::Register(CommandTable& commands) {
     commands.Register(cmd::ImpedanceSweep, [this] { Start(); });
 }
@@ -86,25 +90,32 @@ Resonance ImpedanceSweep::FindResonance() {
     return resonance;
 }
 
-void ImpedanceSweep::Finish() {
+bool ImpedanceSweep::Finish() {
     AppState& st = m_context.state;
     CDocZ& workbench = m_context.document.Workbench();
     {
         const WaitCursor wait(m_context.ui);
         m_context.ui.RequestBarRefresh(DialogBar::Generator);
+        const ImpedanceSettings settings = ImpedanceSettingsFrom(st);
+        InputCapture& capture = m_context.engine.Capture();
+        m_context.computation.Transform(capture.CaptureA(), capture.CaptureB(), settings);
+        SweepChecks::Verdict verdict = m_checks.Check(m_context.computation);
+        if (!verdict.rejection.empty()) {
+            m_context.instrument.FailSweep(verdict.rejection);
+            return false;
+        }
 
         workbench.pointCount = st.stream.impedanceFftLength;
         workbench.content.sampleRate = st.stream.inputRate;
         workbench.binWidth =
             static_cast<double>(st.stream.inputRate) / st.stream.impedanceFftLength;
-        const ImpedanceSettings settings = ImpedanceSettingsFrom(st);
-        InputCapture& capture = m_context.engine.Capture();
         TestLeadCorrection& leads = m_context.leads;
-        m_context.computation.Compute(
-            capture.CaptureA(), capture.CaptureB(), settings, workbench.Arrays(),
-            ImpedanceArrays{leads.magnitude.data(), leads.phase.data(), leads.resistance.data(),
-                            leads.reactance.data()},
-            capture.ScopeRing(), InputCapture::kRingCapacity);
+        m_context.computation.Impedance(settings, workbench.Arrays(),
+                                        ImpedanceArrays{leads.magnitude.data(), leads.phase.data(),
+                                                        leads.resistance.data(),
+                                                        leads.reactance.data()},
+                                        capture.ScopeRing(), InputCapture::kRingCapacity);
+        workbench.content.quality = std::move(verdict.quality);
         const Resonance resonance =
             m_context.computation.PostProcess(settings, workbench.Arrays(), workbench.binWidth);
         workbench.Parameters().Fs = resonance.fs;
@@ -131,6 +142,7 @@ void ImpedanceSweep::Finish() {
         m_context.instrument.KillSweepWatchdog();
     }
     m_context.ui.RequestRepaint(true);
+    return true;
 }
 
 } // namespace kivo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MeasurementContext.h"
+#include "SweepChecks.h"
 
 #include "display/pure/ResonanceFinder.h"
 
@@ -18,22 +19,25 @@ ImpedanceSettings ImpedanceSettingsFrom(const AppState& state);
 // impedance-based measurement runs it. UI thread.
 class ImpedanceSweep {
 public:
-    explicit ImpedanceSweep(MeasurementContext context)
-        : m_context(context) {}
+    explicit ImpedanceSweep(MeasurementContext context);
 
     void Register(CommandTable& commands);
 
     // Starts the sweep; ignored while a procedure runs.
     void Start();
-    // The completion while procedureBusy is still set: computation, time stamp, "Ready",
-    // auto-ranging. The acquisition has been stopped.
-    void Finish();
+    // The stream of a sweep has started: its checks learn what it plays.
+    void OnSweepStarted() { m_checks.OnSweepStarted(); }
+    // The completion while procedureBusy is still set: the capture checks, computation, time
+    // stamp, "Ready", auto-ranging. The acquisition has been stopped. A sweep the checks reject
+    // fails instead (nothing of it is kept) and false is returned.
+    bool Finish();
 
     // The resonance search on the Workbench curve, storing its Fs and Zmax there.
     Resonance FindResonance();
 
 private:
     MeasurementContext m_context;
+    SweepChecks m_checks;
 };
 
 } // namespace kivo

@@ -157,9 +157,12 @@ void LinearityTest::AfterSweep() {
     CAppDoc& doc = m_context.document;
     CDocZ& workbench = doc.Workbench();
     const int k = st.largeSignal.linearitySweepNumber;
-    m_sweep.Finish();
+    if (!m_sweep.Finish()) {
+        return;
+    }
     m_freeAir.Compute();
     workbench.Description() = linearity::LinearityDescription(k, m_level);
+    SweepChecks::NoteWarnings(workbench);
 
     const linearity::LinearitySweepResult result =
         linearity::ComputeLinearitySweep(workbench.Parameters(), st.display.spl2V83Mode,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace kivo {
 
 class AudioEngine;
@@ -26,6 +28,9 @@ public:
     // procedure has prepared itself, with its watchdog.
     virtual void StartPreparedSweepAcquisition() = 0;
     virtual void KillSweepWatchdog() = 0;
+    // Rejects the acquired sweep: the instrument returns to rest, the procedures forget it, and
+    // message says why; the Workbench is not touched.
+    virtual void FailSweep(std::string_view message) = 0;
     // False, after saying so, when no jig is there to play on.
     virtual bool RequireHardware() = 0;
 };

@@ -1,5 +1,6 @@
 #include "NullCalibration.h"
 
+#include "AcquisitionTime.h"
 #include "MeasureTexts.h"
 #include "audio/AudioEngine.h"
 #include "data/CAppDoc.h"
@@ -124,6 +125,9 @@ void NullCalibration::Step() {
     }
     if (m_trial >= m_end) {
         End(2 * kWorkLength);
+        // The trim belongs to this connection of the jig: another one needs its own.
+        st.calibration.nullCalibrationJig = st.hardware.jigConnection;
+        st.calibration.nullCalibrationDate = CurrentAcquisitionTime();
         m_context.ui.ShowMessage(text::NullComplete);
         m_context.ui.SetStatusText(Printf(text::NullResult, st.calibration.nullTrimFactor.load()));
         st.scope.meterShowMv = false;

@@ -251,9 +251,11 @@ void SymmetryTest::StartSweep() {
     m_context.instrument.StartPreparedSweepAcquisition();
 }
 
-void SymmetryTest::EvaluateSweep(symmetry::SweepConditions& sweep) {
+bool SymmetryTest::EvaluateSweep(symmetry::SweepConditions& sweep) {
     AppState& st = m_context.state;
-    m_sweep.Finish();
+    if (!m_sweep.Finish()) {
+        return false;
+    }
     // The sweeps keep their parameters only; the model fit is made where it replaces them.
     m_freeAir.Compute(false);
     DriverParameters& p = m_context.document.Workbench().Parameters();
@@ -275,6 +277,7 @@ void SymmetryTest::EvaluateSweep(symmetry::SweepConditions& sweep) {
     sweep.vvc = symmetry::DividerVoiceCoilVoltage(p.Re, st.measurement.currentSenseResistance,
                                                   st.calibration.testLeadResistance, sweep.vout);
     sweep.ivc = p.Re > 0 ? sweep.vvc / p.Re : 0.0;
+    return true;
 }
 
 void SymmetryTest::AfterSweep() {
@@ -283,9 +286,12 @@ void SymmetryTest::AfterSweep() {
     CDocZ& workbench = doc.Workbench();
     const int k = m_run.sweepNumber;
     symmetry::SweepConditions& sweep = m_run.sweep;
-    EvaluateSweep(sweep);
+    if (!EvaluateSweep(sweep)) {
+        return;
+    }
     const DriverParameters& p = workbench.Parameters();
 
+    SweepChecks::NoteWarnings(workbench);
     const int memory = m_run.plan.MemoryOfSweep(k);
     if (memory <= CAppDoc::kMemoryCount) {
         CDocZ& target = doc.Record(memory);

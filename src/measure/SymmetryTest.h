@@ -61,7 +61,8 @@ public:
     void AfterSweep();
     // The evaluation of the sweep just captured: the impedance, the free-air parameters and
     // those at the sweep's voice-coil voltage, into the Workbench; sets sweep's vvc and ivc.
-    void EvaluateSweep(symmetry::SweepConditions& sweep);
+    // False when the sweep was rejected (and the test then waits for Cancel).
+    bool EvaluateSweep(symmetry::SweepConditions& sweep);
     // A second of the cool-down has passed.
     void OnCoolDownTick();
     // The sweep failed and the instrument is at rest again: the test waits for Cancel.

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -113,6 +114,32 @@ nlohmann::ordered_json SymmetryObject(const SymmetrySummary& summary) {
     return object;
 }
 
+// A figure that was not measured (NaN) is null.
+nlohmann::ordered_json Figure(double value) {
+    return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json();
+}
+
+nlohmann::ordered_json QualityObject(const SweepQuality& quality) {
+    nlohmann::ordered_json bands = nlohmann::ordered_json::array();
+    for (const BandQuality& band : quality.bands) {
+        bands.push_back({{"centreHz", band.centreHz},
+                         {"levelDb", Figure(band.levelDb)},
+                         {"snrDb", Figure(band.snrDb)},
+                         {"channelRatio", Figure(band.channelRatio)}});
+    }
+    nlohmann::ordered_json object;
+    object["bands"] = bands;
+    object["humDb"] = Figure(quality.humDb);
+    object["humHz"] = quality.humHz;
+    object["peakDbfs"] = Figure(quality.peakDbfs);
+    object["clippedSamples"] = quality.clippedSamples;
+    object["alignmentMarginMs"] = Figure(quality.alignmentMarginMs);
+    object["delayMs"] = Figure(quality.delayMs);
+    object["dcOffsetPercent"] = Figure(quality.dcOffsetPercent);
+    object["warnings"] = quality.warnings;
+    return object;
+}
+
 nlohmann::ordered_json ParametersObject(const CDocZ& record, std::string_view failure) {
     nlohmann::ordered_json object;
     if (!failure.empty()) {
@@ -135,6 +162,9 @@ nlohmann::ordered_json ParametersObject(const CDocZ& record, std::string_view fa
         values["inductance"] = fit.semiInductance ? "semi-inductance" : "Le";
         values["ReHeld"] = fit.reHeld;
         object["fit"] = values;
+    }
+    if (record.content.quality.measured) {
+        object["quality"] = QualityObject(record.content.quality);
     }
     return object;
 }

@@ -6,6 +6,8 @@
 namespace kivo::text {
 
 inline constexpr std::string_view Ready = "Ready";
+// Completed with the sweep checks' first warning.
+inline constexpr std::string_view MeasuredWithWarning = "Measured, with a warning: ";
 inline constexpr std::string_view RestoreDefaultsQuestion =
     "Are you sure you want to revert to the application's deafult settings?";
 inline constexpr std::string_view DocumentTitle = "Untitled KIVO LA Project";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 namespace kivo {
 
@@ -28,6 +29,9 @@ struct CalibrationState {
     double maxTestLeadResistance = 2.5;
     bool testLeadsFileExists = false;
     int inputPolarity = 1;
+    // Which jig connection the null trim was found on, and when; empty before the first.
+    std::string nullCalibrationJig;
+    std::string nullCalibrationDate;
 };
 
 } // namespace kivo

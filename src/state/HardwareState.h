@@ -30,6 +30,9 @@ struct HardwareState {
     std::string outputDeviceName = "Speakers (USB AUDIO  CODEC)";
     AudioDeviceLists devices;
     bool usingSimulatedJig = false;
+    // The jig in use and its connection (a jig plugged in again is a new connection); empty
+    // while none is.
+    std::string jigConnection;
 };
 
 } // namespace kivo

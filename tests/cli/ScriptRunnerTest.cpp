@@ -45,7 +45,9 @@ TEST(ScriptRunnerTest, MeasuresADriverPutOnTheSimulatedJig) {
              "print status\n"
              "print parameters\n");
     ASSERT_TRUE(s.ok) << s.errors.str();
-    EXPECT_NE(s.out.str().find("Ready\n"), std::string::npos);
+    // No null calibration was made on this bench, and the status says so.
+    EXPECT_NE(s.out.str().find("Measured, with a warning: No null calibration"), std::string::npos)
+        << s.out.str();
     EXPECT_NE(s.out.str().find("Fs              45.4"), std::string::npos) << s.out.str();
     EXPECT_NEAR(s.session->App().Document().Workbench().Parameters().Sd, 0.013273, 1e-6);
 }

@@ -161,7 +161,10 @@ TEST_F(ProjectFileTest, AMeasuredProjectComesBackFieldByFieldAndSavesAgainIdenti
         EXPECT_EQ(y.used, x.used);
         EXPECT_EQ(y.visible, x.visible || slot == 0);
         EXPECT_EQ(y.binWidth, x.binWidth);
-        EXPECT_EQ(y.content, x.content);
+        // The capture checks of a sweep are not kept in files.
+        RecordContent expected = x.content;
+        expected.quality = {};
+        EXPECT_EQ(y.content, expected);
         const auto points = static_cast<std::size_t>(x.pointCount);
         EXPECT_TRUE(SameArray(y.magnitude, x.magnitude, points));
         EXPECT_TRUE(SameArray(y.phase, x.phase, points));

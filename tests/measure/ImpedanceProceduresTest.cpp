@@ -15,7 +15,10 @@ using std::chrono::milliseconds;
 
 class ImpedanceProceduresTest : public ::testing::Test {
 protected:
-    void SetUp() override { h.app->InitInstance(); }
+    void SetUp() override {
+        h.app->InitInstance();
+        test::NullCalibrated(h.State());
+    }
     bool Invoke(int id) { return h.app->Commands().Invoke(id); }
     bool RunToIdle() {
         return h.loop.RunUntil([&] { return !h.app->IsBusy(); }, milliseconds(20000));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AudioHardware.h"
 #include "app/CApp.h"
 #include "platform/ScriptedUiHost.h"
 #include "platform/VirtualEventLoop.h"
@@ -19,6 +20,13 @@ inline AudioSetup LockstepSimulation(VirtualEventLoop& loop,
     setup.lockstep = &loop;
     setup.noiseSeed = 1;
     return setup;
+}
+
+// The simulated jig's null calibration done, as on a bench that has run it: sweeps then carry
+// no warning about it.
+inline void NullCalibrated(AppState& state) {
+    state.calibration.nullCalibrationJig = AudioHardware::kSimulatedJigConnection;
+    state.calibration.nullCalibrationDate = "before the test";
 }
 
 // A CApp with the scripted user interface, the virtual-time loop and a settings file of its

@@ -20,6 +20,7 @@ struct LargeSignalBench : HeadlessApp {
 
     explicit LargeSignalBench(const std::string& preset) {
         app->InitInstance();
+        NullCalibrated(State());
         const std::string path = std::string(KIVO_PRESET_DIR) + "/" + preset + ".json";
         app->Simulator().SetPreset(sim::LoadPreset(path));
         sim::Preset truthPreset = sim::LoadPreset(path);

@@ -5,6 +5,7 @@
 #include "measure/SymmetryPlots.h"
 #include "state/AppTexts.h"
 #include "state/CommandIds.h"
+#include "support/HeadlessApp.h"
 #include "support/TempDir.h"
 #include "ui/GuiScriptSession.h"
 #include "ui/MainWindow.h"
@@ -121,6 +122,7 @@ protected:
         , window(app) {
         ui.SetWindow(&window);
         app.InitInstance();
+        test::NullCalibrated(app.State());
         window.show();
         window.UpdateIdle();
         QApplication::setActiveWindow(&window);

@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 #include "state/CommandIds.h"
+#include "support/HeadlessApp.h"
 #include "support/TempDir.h"
 #include "ui/QtEventLoop.h"
 #include "ui/QtUiHost.h"
@@ -136,6 +137,7 @@ TEST(MainWindowMeasurement, FreeAirParametersFromTheMenu) {
     window.show();
     window.RefreshCommandStates(); // as the idle update does once the jig is found
     app.State().measurement.skipConnectDialog = false;
+    test::NullCalibrated(app.State());
 
     QString prompt;
     QTimer::singleShot(0, [&] {

@@ -53,16 +53,38 @@ std::vector<double> RaisedCosine(std::size_t frames) {
     return gains;
 }
 
+// The analysis window's gain at frame i of end frames.
+double WindowGain(std::size_t i, std::size_t end) {
+    static const std::vector<double> fadeInGains =
+        RaisedCosine(ImpedanceComputation::kFadeInFrames);
+    static const std::vector<double> fadeOutGains =
+        RaisedCosine(ImpedanceComputation::kFadeOutFrames);
+    double gain = 1.0;
+    if (i < std::min(ImpedanceComputation::kFadeInFrames, end)) {
+        gain *= fadeInGains[i];
+    }
+    if (end - i <= std::min(ImpedanceComputation::kFadeOutFrames, end)) {
+        gain *= fadeOutGains[end - i];
+    }
+    return gain;
+}
+
+std::size_t WindowEnd(std::size_t n, std::size_t sweep) {
+    const std::size_t start = ImpedanceComputation::kAnalysisStart;
+    return std::min(sweep > start ? sweep - start : 0, n);
+}
+
 } // namespace
 
 ImpedanceComputation::ImpedanceComputation()
     : m_a(kWorkLength, 0.0)
-    , m_b(kWorkLength, 0.0) {}
+    , m_b(kWorkLength, 0.0)
+    , m_windowedA(kWorkLength, 0.0)
+    , m_windowedB(kWorkLength, 0.0) {}
 
-void ImpedanceComputation::PrepareChannel(const double* capture, double gain, double trim,
-                                          std::size_t n, std::size_t sweep,
-                                          std::vector<double>& out) const {
-    const std::size_t end = std::min(sweep > kAnalysisStart ? sweep - kAnalysisStart : 0, n);
+void ImpedanceComputation::PrepareChannel(const double* capture, double gain, std::size_t n,
+                                          std::size_t sweep, std::vector<double>& out) {
+    const std::size_t end = WindowEnd(n, sweep);
     // The converter's DC offset: the sweep itself has none, so the mean of the span is the
     // offset (a constant, which the smooth window keeps out of every bin but the lowest).
     double sum = 0.0;
@@ -70,50 +92,94 @@ void ImpedanceComputation::PrepareChannel(const double* capture, double gain, do
         sum += capture[i + kAnalysisStart];
     }
     const double offset = end > 0 ? sum / static_cast<double>(end) : 0.0;
-    const double scale = gain * trim;
     for (std::size_t i = 0; i < end; ++i) {
-        out[i] = scale * (capture[i + kAnalysisStart] - offset);
+        out[i] = gain * (capture[i + kAnalysisStart] - offset);
     }
     std::fill(out.begin() + static_cast<long>(end), out.end(), 0.0);
     // Raised-cosine edges: a window with a kink makes the device under test ring at its own
     // resonance in one channel only, which puts a ripple of a percent on the impedance there.
-    static const std::vector<double> fadeInGains = RaisedCosine(kFadeInFrames);
-    static const std::vector<double> fadeOutGains = RaisedCosine(kFadeOutFrames);
     const std::size_t fadeIn = std::min(kFadeInFrames, end);
     for (std::size_t i = 0; i < fadeIn; ++i) {
-        out[i] *= fadeInGains[i];
+        out[i] *= WindowGain(i, end);
     }
     const std::size_t fadeOut = std::min(kFadeOutFrames, end);
-    for (std::size_t i = end - fadeOut; i < end; ++i) {
-        out[i] *= fadeOutGains[end - i];
+    for (std::size_t i = std::max(end - fadeOut, fadeIn); i < end; ++i) {
+        out[i] *= WindowGain(i, end);
     }
+}
+
+double ImpedanceComputation::WindowEnergy(std::size_t n, std::size_t sweep) {
+    const std::size_t end = WindowEnd(n, sweep);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < end; ++i) {
+        const double gain = WindowGain(i, end);
+        sum += gain * gain;
+    }
+    return sum;
+}
+
+double ImpedanceComputation::WindowSum(std::size_t n, std::size_t sweep) {
+    const std::size_t end = WindowEnd(n, sweep);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < end; ++i) {
+        sum += WindowGain(i, end);
+    }
+    return sum;
 }
 
 void ImpedanceComputation::Compute(const double* captureA, const double* captureB,
                                    const ImpedanceSettings& s, const ImpedanceArrays& curve,
                                    const ImpedanceArrays& leads, double* scopeRing,
                                    std::size_t ringCapacity) {
+    Transform(captureA, captureB, s);
+    Impedance(s, curve, leads, scopeRing, ringCapacity);
+}
+
+void ImpedanceComputation::Transform(const double* captureA, const double* captureB,
+                                     const ImpedanceSettings& s) {
     const std::size_t n = s.fftLength;
-    const std::size_t copyFrames = std::min(n + n / 10, std::min(kWorkLength, ringCapacity / 2));
-    const double toVolts = 1.0 / s.captureGain;
-    // A channel up to its spectrum; its windowed samples also go to its lane of the scope ring.
-    const auto channel = [&](const double* capture, double trim, std::vector<double>& work,
-                             std::size_t lane) {
-        PrepareChannel(capture, s.captureGain, trim, n, s.sweepLength, work);
-        for (std::size_t i = 0; i < copyFrames; ++i) {
-            scopeRing[2 * i + lane] = work[i] * toVolts;
-        }
+    m_windowedFrames = std::min(n + n / 10, kWorkLength);
+    // A channel up to its spectrum, keeping its windowed samples for the scope ring.
+    const auto channel = [&](const double* capture, double gain, std::vector<double>& work,
+                             std::vector<double>& windowed) {
+        PrepareChannel(capture, gain, n, s.sweepLength, work);
+        std::copy(work.begin(), work.begin() + static_cast<long>(m_windowedFrames),
+                  windowed.begin());
         RealFft(work.data(), n);
     };
+    const double gainA = s.captureGain * s.channelATrim;
     // The channels are independent until the bins: B is transformed beside A on a second core.
     try {
-        std::thread channelB(channel, captureB, 1.0, std::ref(m_b), 1);
-        channel(captureA, s.channelATrim, m_a, 0);
+        std::thread channelB(channel, captureB, s.captureGain, std::ref(m_b),
+                             std::ref(m_windowedB));
+        channel(captureA, gainA, m_a, m_windowedA);
         channelB.join();
     } catch (const std::system_error&) {
         // No thread to be had: one after the other.
-        channel(captureA, s.channelATrim, m_a, 0);
-        channel(captureB, 1.0, m_b, 1);
+        channel(captureA, gainA, m_a, m_windowedA);
+        channel(captureB, s.captureGain, m_b, m_windowedB);
+    }
+}
+
+void ImpedanceComputation::Impedance(const ImpedanceSettings& s, const ImpedanceArrays& curve,
+                                     const ImpedanceArrays& leads, double* scopeRing,
+                                     std::size_t ringCapacity) {
+    const std::size_t n = s.fftLength;
+    // The scope ring takes the windowed channels, divided back by the capture gain, beside the
+    // bins on a second core.
+    const auto fillRing = [&] {
+        const std::size_t frames = std::min(m_windowedFrames, ringCapacity / 2);
+        const double toVolts = 1.0 / s.captureGain;
+        for (std::size_t i = 0; i < frames; ++i) {
+            scopeRing[2 * i] = m_windowedA[i] * toVolts;
+            scopeRing[2 * i + 1] = m_windowedB[i] * toVolts;
+        }
+    };
+    std::thread ring;
+    try {
+        ring = std::thread(fillRing);
+    } catch (const std::system_error&) {
+        fillRing();
     }
 
     const double seriesResistance = s.seriesResistanceA + s.seriesResistanceB;
@@ -157,6 +223,9 @@ void ImpedanceComputation::Compute(const double* captureA, const double* capture
             curve.magnitude[k] = std::sqrt(re * re + im * im);
             curve.phase[k] = PhaseAngle(im, re);
         }
+    }
+    if (ring.joinable()) {
+        ring.join();
     }
 }
 

@@ -73,6 +73,28 @@ public:
                  const ImpedanceArrays& curve, const ImpedanceArrays& leads, double* scopeRing,
                  std::size_t ringCapacity);
 
+    // Compute in two halves, so that the spectra can be looked at before anything is written:
+    // Transform prepares and transforms both channels (steps 1 and 2) and keeps them;
+    // Impedance forms the curve from them and fills the scope ring (step 3).
+    void Transform(const double* captureA, const double* captureB,
+                   const ImpedanceSettings& settings);
+    void Impedance(const ImpedanceSettings& settings, const ImpedanceArrays& curve,
+                   const ImpedanceArrays& leads, double* scopeRing, std::size_t ringCapacity);
+    // The spectra of the last Transform in the half-complex layout of RealFft (divided by N):
+    // channel A with the capture gain and its trim applied, channel B with the capture gain.
+    const double* SpectrumA() const { return m_a.data(); }
+    const double* SpectrumB() const { return m_b.data(); }
+
+    // Step 1 for one channel: the captured frames from kAnalysisStart on, freed of their mean,
+    // multiplied by gain and shaped by the window's edges, into out (kWorkLength values; zero
+    // beyond the sweep).
+    static void PrepareChannel(const double* capture, double gain, std::size_t n, std::size_t sweep,
+                               std::vector<double>& out);
+    // The sum of the squared window over the frames PrepareChannel keeps for a sweep of that
+    // length, and the sum of the window: what white noise and a steady tone leave in a bin.
+    static double WindowEnergy(std::size_t n, std::size_t sweep);
+    static double WindowSum(std::size_t n, std::size_t sweep);
+
     // Steps 4 and 5: whole-turn phase offset and smoothing of magnitude and phase. Returns the
     // resonance search that chose the smoothing width (df is the bin width in Hz).
     Resonance PostProcess(const ImpedanceSettings& settings, const ImpedanceArrays& curve,
@@ -82,11 +104,12 @@ public:
     Smoothers& Smoothing() { return m_smoothers; }
 
 private:
-    void PrepareChannel(const double* capture, double gain, double trim, std::size_t n,
-                        std::size_t sweep, std::vector<double>& out) const;
-
     std::vector<double> m_a;
     std::vector<double> m_b;
+    // The prepared channels as they were before their transforms, for the scope ring.
+    std::vector<double> m_windowedA;
+    std::vector<double> m_windowedB;
+    std::size_t m_windowedFrames = 0;
     Smoothers m_smoothers;
     ResonanceFinder m_resonance;
 };

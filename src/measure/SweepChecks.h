@@ -1,0 +1,44 @@
+#pragma once
+
+#include "display/pure/SweepInspector.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivo {
+
+class AudioEngine;
+class CDocZ;
+struct AppState;
+
+// The capture checks of every sweep: when its stream has started, the inspector learns what is
+// being played; when it has been captured and transformed, the checks say whether it is
+// rejected (and why, in words for the bench) or kept, with its figures and warnings. UI
+// thread.
+class SweepChecks {
+public:
+    SweepChecks(const AppState& state, AudioEngine& engine);
+
+    void OnSweepStarted();
+
+    struct Verdict {
+        std::string rejection; // empty: the sweep is measured
+        SweepQuality quality;  // its warnings included
+    };
+    // After computation has transformed the sweep's capture.
+    Verdict Check(const ImpedanceComputation& computation);
+
+    // Writes the warnings of the record's sweep into its notes, one line each after
+    // kNotePrefix, in place of those of an earlier sweep. Returns the first warning, or empty.
+    static std::string NoteWarnings(CDocZ& record);
+    static constexpr std::string_view kNotePrefix = "Sweep check: ";
+
+private:
+    const AppState& m_state;
+    AudioEngine& m_engine;
+    SweepInspector m_inspector;
+    std::vector<double> m_played;
+};
+
+} // namespace kivo
