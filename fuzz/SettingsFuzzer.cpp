@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static kivo::AppState* state = new kivo::AppState;
-    static kivo::CProperties* properties = new kivo::CProperties(*state, "unused.ini");
+    static kivo::CProperties* properties =
+        new kivo::CProperties(*state, std::filesystem::path("unused.ini"));
     kivo::CIniFile file;
     file.Parse(std::string_view(reinterpret_cast<const char*>(data), size));
     properties->Apply(file);

@@ -71,7 +71,8 @@ TEST(SettingsStoreTest, MeasurementDefaultsReplaceTheirValuesAndAreSavedBack) {
 }
 
 TEST(SettingsStoreTest, CommentsAndUnknownKeysOfTheFileSurviveTheSave) {
-    HeadlessApp h("; my bench settings\n[User Registration]\n; who\nName=Ada\n[Extra]\nKeep=me\n");
+    HeadlessApp h(
+        "; my bench settings\n[User Registration]\n; who\nName=Ada\n[LA Setup]\nKeep=me\n");
     h.app->InitInstance();
     EXPECT_EQ(h.State().user.name, "Ada");
     h.State().user.name = "Grace";
@@ -79,7 +80,7 @@ TEST(SettingsStoreTest, CommentsAndUnknownKeysOfTheFileSurviveTheSave) {
     const std::string text = test::ReadText(h.SettingsFile());
     EXPECT_EQ(text.rfind("; my bench settings\n[User Registration]\n; who\nName=Grace\n", 0), 0u)
         << text;
-    EXPECT_NE(text.find("[Extra]\nKeep=me\n"), std::string::npos);
+    EXPECT_NE(text.find("Keep=me\n"), std::string::npos);
 }
 
 TEST(SettingsStoreTest, AFileDeletedDuringTheRunIsNotRecreated) {

@@ -111,7 +111,7 @@ expect_same settings-project "$work/settings.laz" "$work/settings.kept"
 # Scripts.
 mkdir -p "$work/a-folder"
 run script-folder 2 script "$work/a-folder"
-expect script-folder err "is a folder, not a script"
+expect script-folder err "is a folder, not a file"
 printf '\xEF\xBB\xBFprint status\n' > "$work/bom.txt"
 run script-bom 0 --simulate script "$work/bom.txt"
 expect script-bom out "^Using the simulated jig"

@@ -23,7 +23,7 @@ struct Script {
         audio.forceSimulation = true;
         audio.noiseSeed = 1;
         session = std::make_unique<CliSession>(dir / "kivo-la.ini", std::move(audio), false);
-        std::istringstream in(text);
+        MemorySource in(std::as_bytes(std::span(text.data(), text.size())));
         outcome = RunScript(*session, in, out, errors);
         ok = outcome != ScriptOutcome::Failed;
     }
@@ -219,10 +219,12 @@ TEST(ScriptRunnerTest, QuitEndsTheScriptBeforeTheLinesAfterIt) {
     Script s("print status\nquit\nfrobnicate\n");
     EXPECT_EQ(s.outcome, ScriptOutcome::Quit);
     EXPECT_TRUE(s.errors.str().empty());
-    std::istringstream quits("# unattended\n  quit  \n");
-    std::istringstream stays("print status\nquit now\n");
-    EXPECT_TRUE(script::HasQuitLine(quits));
-    EXPECT_FALSE(script::HasQuitLine(stays));
+    const std::string_view quits = "# unattended\n  quit  \n";
+    const std::string_view stays = "print status\nquit now\n";
+    MemorySource quitting(std::as_bytes(std::span(quits.data(), quits.size())));
+    MemorySource staying(std::as_bytes(std::span(stays.data(), stays.size())));
+    EXPECT_TRUE(script::HasQuitLine(quitting));
+    EXPECT_FALSE(script::HasQuitLine(staying));
 }
 
 TEST(ScriptRunnerTest, AFailedMeasurementStopsTheScriptAtItsLine) {

@@ -14,6 +14,7 @@
 #include "ui/QtUiHost.h"
 
 #include "app/CApp.h"
+#include "platform/ScriptedUiHost.h"
 #include "state/CommandIds.h"
 
 #include <QFile>
@@ -133,17 +134,18 @@ TEST(PlotImageTest, SavesPngAndSvgAndRefusesOtherNames) {
     ImpedancePlotInput input = ScreenPlotInput();
     input.records[0] = workbench.Input();
     const PlotScene scene = BuildImpedancePlotScene(input).scene;
+    ScriptedUiHost ui;
 
-    ASSERT_FALSE(SavePlotImage(scene, dir / "plot.png"));
+    ASSERT_FALSE(SavePlotImage(scene, dir / "plot.png", ui));
     const QImage png(QString::fromStdString((dir / "plot.png").string()));
     EXPECT_EQ(png.size(), QSize(915, 600));
 
-    ASSERT_FALSE(SavePlotImage(scene, dir / "plot.SVG"));
+    ASSERT_FALSE(SavePlotImage(scene, dir / "plot.SVG", ui));
     QSvgRenderer svg(QString::fromStdString((dir / "plot.SVG").string()));
     EXPECT_TRUE(svg.isValid());
     EXPECT_EQ(svg.viewBox(), QRect(0, 0, 915, 600));
 
-    const std::optional<std::string> refused = SavePlotImage(scene, dir / "plot.jpg");
+    const std::optional<std::string> refused = SavePlotImage(scene, dir / "plot.jpg", ui);
     ASSERT_TRUE(refused);
     EXPECT_EQ(*refused, "A plot image is saved as .png or .svg: plot.jpg");
     EXPECT_FALSE(std::filesystem::exists(dir / "plot.jpg"));
