@@ -14,6 +14,7 @@ namespace kivo {
 namespace {
 
 struct SpectrumRange {
+    const std::vector<double>* values;
     const char* name;
     double lowest;
     double highest;
@@ -24,19 +25,19 @@ struct SpectrumRange {
 // with its bin; nothing when every value lies within.
 std::optional<std::string> ImplausibleValue(const TestLeadCorrection& leads) {
     using L = TestLeadLimits;
-    const std::array<std::pair<const std::vector<double>*, SpectrumRange>, 4> spectra{{
-        {&leads.magnitude, {"magnitude", 0.0, L::kMostOhms, " ohms"}},
-        {&leads.resistance, {"resistance", L::kLeastResistance, L::kMostOhms, " ohms"}},
-        {&leads.reactance, {"reactance", -L::kMostOhms, L::kMostOhms, " ohms"}},
-        {&leads.phase, {"phase", -std::numbers::pi, std::numbers::pi, " radians"}},
+    const std::array<SpectrumRange, 4> spectra{{
+        {&leads.magnitude, "magnitude", 0.0, L::kMostOhms, " ohms"},
+        {&leads.resistance, "resistance", L::kLeastResistance, L::kMostOhms, " ohms"},
+        {&leads.reactance, "reactance", -L::kMostOhms, L::kMostOhms, " ohms"},
+        {&leads.phase, "phase", -std::numbers::pi, std::numbers::pi, " radians"},
     }};
-    for (const auto& [values, range] : spectra) {
-        const auto out = std::find_if(values->begin(), values->end(), [&](double v) {
+    for (const SpectrumRange& range : spectra) {
+        const auto out = std::find_if(range.values->begin(), range.values->end(), [&](double v) {
             return !(v >= range.lowest && v <= range.highest);
         });
-        if (out != values->end()) {
+        if (out != range.values->end()) {
             return Printf("Its %s of bin %td is %g%s, which no test leads can have.", range.name,
-                          out - values->begin(), *out, range.unit);
+                          out - range.values->begin(), *out, range.unit);
         }
     }
     return std::nullopt;
