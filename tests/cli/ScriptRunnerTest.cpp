@@ -1,6 +1,7 @@
 #include "script/ScriptRunner.h"
 #include "CliSession.h"
 #include "script/ParameterReport.h"
+#include "support/EndlessSource.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,20 @@ TEST(ScriptRunnerTest, QuitEndsTheScriptBeforeTheLinesAfterIt) {
     MemorySource staying(std::as_bytes(std::span(stays.data(), stays.size())));
     EXPECT_TRUE(script::HasQuitLine(quitting));
     EXPECT_FALSE(script::HasQuitLine(staying));
+}
+
+TEST(ScriptRunnerTest, AScriptThatCannotBeReadOnFailsAfterTheLinesReadWhole) {
+    AudioSetup audio;
+    audio.forceSimulation = true;
+    test::TempDir dir;
+    CliSession session(dir / "kivo-la.ini", std::move(audio), false);
+    test::FailingSource source("print status\n");
+    std::ostringstream out;
+    std::ostringstream errors;
+    EXPECT_EQ(RunScript(session, source, out, errors), ScriptOutcome::Failed);
+    EXPECT_EQ(out.str(), "Using the simulated jig: 8.2-ohm resistor\n") << "the first line ran";
+    EXPECT_EQ(errors.str(), "kivo-la-cli: line 2: The script could not be read: Could not read "
+                            "\"bench.kivo\": Input/output error.\n");
 }
 
 TEST(ScriptRunnerTest, AFailedMeasurementStopsTheScriptAtItsLine) {
