@@ -1,49 +1,15 @@
 #include "platform/FileIo.h"
+#include "support/PipeUnblocker.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace kivo {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Opens the pipe's other end after a second, should a reader be waiting in it, so that a reader
-// that blocks fails its test instead of hanging it.
-class PipeUnblocker {
-public:
-    explicit PipeUnblocker(fs::path pipe)
-        : m_thread([this, pipe = std::move(pipe)] {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            while (!m_done && std::chrono::steady_clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            while (!m_done) {
-                const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    ::close(fd);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        }) {}
-    ~PipeUnblocker() {
-        m_done = true;
-        m_thread.join();
-    }
-    PipeUnblocker(const PipeUnblocker&) = delete;
-    PipeUnblocker& operator=(const PipeUnblocker&) = delete;
-
-private:
-    std::atomic<bool> m_done{false};
-    std::thread m_thread;
-};
 
 TEST(FileSourceTest, OnlyRegularFilesAreReadAndTheRestIsRefusedAtOnce) {
     test::TempDir dir;
@@ -52,7 +18,7 @@ TEST(FileSourceTest, OnlyRegularFilesAreReadAndTheRestIsRefusedAtOnce) {
     fs::create_symlink("/dev/zero", dir / "zero.laz");
     test::WriteText(dir / "real.txt", "text");
     fs::create_symlink("real.txt", dir / "link.txt");
-    const PipeUnblocker unblocker(dir / "pipe");
+    const test::PipeUnblocker unblocker(dir / "pipe");
     const std::pair<const char*, const char*> refused[] = {
         {"pipe", "is a named pipe, not a file"},
         {"folder", "is a folder, not a file"},
