@@ -361,6 +361,11 @@ std::optional<std::string> CProperties::Save() const {
     if (!m_refusal.empty() || m_file.empty()) {
         return std::nullopt;
     }
+    if (const std::optional<std::string> problem = CIniFile::ShapeProblem(m_file, Sections())) {
+        // Replaced during the run by something else, which is not written over either.
+        return "\"" + m_file.string() + "\" is no longer a settings file (" + *problem +
+               "); the settings were not written into it.";
+    }
     CIniFile file;
     if (!file.Load(m_file)) {
         // A file removed during the run is not recreated at the end.

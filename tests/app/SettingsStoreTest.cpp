@@ -91,6 +91,17 @@ TEST(SettingsStoreTest, AFileDeletedDuringTheRunIsNotRecreated) {
     EXPECT_FALSE(std::filesystem::exists(h.SettingsFile()));
 }
 
+TEST(SettingsStoreTest, AFileReplacedByAnotherDuringTheRunIsNotWrittenOver) {
+    HeadlessApp h;
+    h.app->InitInstance();
+    const std::string csv = "Freq;Ohm;Deg\n10,000;+7,1179;+25,2241\n";
+    test::WriteText(h.SettingsFile(), csv);
+    const std::optional<std::string> error = h.app->ExitInstance();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("is no longer a settings file"), std::string::npos) << *error;
+    EXPECT_EQ(test::ReadText(h.SettingsFile()), csv);
+}
+
 TEST(SettingsStoreTest, AFailedSaveAtExitSaysSoAndKeepsThePreviousFile) {
     HeadlessApp h;
     h.app->InitInstance();

@@ -100,13 +100,18 @@ cp "$work/notes.txt" "$work/notes.kept"
 run project-name 2 --simulate sweep --project "$work/notes.txt"
 expect project-name err "project files end in .laz"
 expect_same project-name "$work/notes.txt" "$work/notes.kept"
+# settings_refused NAME FILE PATTERN: FILE as --settings is refused (status 2, PATTERN on
+# standard error) and left as it was.
+settings_refused() {
+    cp "$2" "$work/$1.kept"
+    (cd "$work" && "$cli" --settings "$2" --simulate info > /dev/null 2> "$work/$1.err")
+    local status=$?
+    [ "$status" -eq 2 ] || { echo "FAILED $1: exit status $status"; failures=$((failures + 1)); }
+    grep -q -- "$3" "$work/$1.err" || { echo "FAILED $1: no /$3/"; failures=$((failures + 1)); }
+    expect_same "$1" "$2" "$work/$1.kept"
+}
 cp "$fixtures/cut.laz" "$work/settings.laz"
-cp "$fixtures/cut.laz" "$work/settings.kept"
-(cd "$work" && "$cli" --settings "$work/settings.laz" --simulate info > /dev/null 2> "$work/settings.err")
-status=$?
-[ "$status" -eq 2 ] || { echo "FAILED settings-project: exit status $status"; failures=$((failures + 1)); }
-grep -q "is not a settings file" "$work/settings.err" || { echo "FAILED settings-project: no message"; failures=$((failures + 1)); }
-expect_same settings-project "$work/settings.laz" "$work/settings.kept"
+settings_refused settings-project "$work/settings.laz" "is not a settings file"
 
 # Scripts.
 mkdir -p "$work/a-folder"
@@ -173,12 +178,7 @@ ln -s store/real.ini "$work/link.ini"
 
 # A European CSV is no settings file: refused and left as it was.
 printf 'Freq;Ohm;Deg\n10,000;+7,1179;+25,2241\n20,000;+7,2066;+25,5530\n' > "$work/measure.csv"
-cp "$work/measure.csv" "$work/measure.kept"
-(cd "$work" && "$cli" --settings "$work/measure.csv" --simulate info > /dev/null 2> "$work/csv.err")
-status=$?
-[ "$status" -eq 2 ] || { echo "FAILED settings-csv: exit status $status"; failures=$((failures + 1)); }
-grep -q 'line 1, "Freq;Ohm;Deg"' "$work/csv.err" || { echo "FAILED settings-csv: no message"; failures=$((failures + 1)); }
-expect_same settings-csv "$work/measure.csv" "$work/measure.kept"
+settings_refused settings-csv "$work/measure.csv" 'line 1, "Freq;Ohm;Deg"'
 
 run command-without-number 2 --simulate command
 expect command-without-number err "command takes one or more command numbers"

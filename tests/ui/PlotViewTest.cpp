@@ -270,31 +270,43 @@ TEST_F(PlotViewTest, StatusPaneAndNotesNameTheRecordOnTop) {
     KeepScreenshot(window.grab().toImage(), "window-dark.png");
 }
 
-// A bench script in the window: a real sweep on the simulated jig, the plot saved as PNG, and
-// "quit" closing the program once the unsaved question is answered.
-TEST(GuiScriptTest, MeasuresSavesThePlotAndQuits) {
+// The program's window on the simulated jig, shown, for scripts to run in.
+struct ScriptWindow {
+    ScriptWindow()
+        : app(ui, loop, dir / "kivo-la.ini", SimulatedJig())
+        , window(app) {
+        ui.SetWindow(&window);
+        app.InitInstance();
+        window.show();
+    }
+    ~ScriptWindow() { ui.SetWindow(nullptr); }
+
     test::TempDir dir;
     QtEventLoop loop;
     QtUiHost ui;
-    CApp app(ui, loop, dir / "kivo-la.ini", SimulatedJig());
-    MainWindow window(app);
-    ui.SetWindow(&window);
-    app.InitInstance();
-    window.show();
+    CApp app;
+    MainWindow window;
+};
+
+// A bench script in the window: a real sweep on the simulated jig, the plot saved as PNG, and
+// "quit" closing the program once the unsaved question is answered.
+TEST(GuiScriptTest, MeasuresSavesThePlotAndQuits) {
+    ScriptWindow w;
+    const std::filesystem::path& dir = w.dir.Path();
     const std::filesystem::path image = dir / "sweep.png";
     std::ofstream(dir / "bench.kivo") << "jig " KIVO_PRESET_DIR "/woofer-6.5.json\n"
                                       << "command 1338\n"
                                       << "save-plot-image " << image.string() << "\n"
                                       << "answer no\n"
                                       << "quit\n";
-    EXPECT_EQ(RunScriptInWindow(app, ui, window, dir / "bench.kivo"), 0);
-    EXPECT_NEAR(app.Document().Workbench().Parameters().Fs, 45.4, 1.0);
+    EXPECT_EQ(RunScriptInWindow(w.app, w.ui, w.window, dir / "bench.kivo"), 0);
+    EXPECT_NEAR(w.app.Document().Workbench().Parameters().Fs, 45.4, 1.0);
     const QImage saved(QString::fromStdString(image.string()));
-    EXPECT_EQ(saved.size(), window.View()->size());
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(saved.size(), w.window.View()->size());
+    EXPECT_FALSE(w.window.isVisible());
 
     // A script without "quit" that fails leaves the window to the user with the error shown.
-    window.show();
+    w.window.show();
     std::ofstream(dir / "bad.kivo") << "save-plot-image " << (dir / "plot.bmp").string() << "\n";
     QTimer::singleShot(0, [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -303,8 +315,27 @@ TEST(GuiScriptTest, MeasuresSavesThePlotAndQuits) {
                   "kivo-la: line 1: A plot image is saved as .png or .svg: plot.bmp");
         box->close();
     });
-    EXPECT_EQ(RunScriptInWindow(app, ui, window, dir / "bad.kivo"), std::nullopt);
-    ui.SetWindow(nullptr);
+    EXPECT_EQ(RunScriptInWindow(w.app, w.ui, w.window, dir / "bad.kivo"), std::nullopt);
+}
+
+// A script in the window has no one to ask: an image never replaces a file of another kind.
+TEST(GuiScriptTest, ImagesDoNotReplaceFilesOfAnotherKind) {
+    ScriptWindow w;
+    const std::filesystem::path& dir = w.dir.Path();
+    const std::string notes = "[User Registration]\nName=Ada\n";
+    for (const char* name : {"notes.png", "plot.svg"}) {
+        std::ofstream(dir / name) << notes;
+    }
+    std::ofstream(dir / "images.kivo")
+        << "save-window-image " << (dir / "notes.png").string() << "\nquit\n";
+    std::ofstream(dir / "plot.kivo")
+        << "save-plot-image " << (dir / "plot.svg").string() << "\nquit\n";
+    for (const char* script : {"images.kivo", "plot.kivo"}) {
+        EXPECT_EQ(RunScriptInWindow(w.app, w.ui, w.window, dir / script), 1) << script;
+    }
+    for (const char* name : {"notes.png", "plot.svg"}) {
+        EXPECT_EQ(test::ReadText(dir / name), notes) << name;
+    }
 }
 
 } // namespace
