@@ -16,8 +16,11 @@
 
 namespace kivo::script {
 
+static_assert(ScriptReader::kMaxLineLength == 8192, "the help below names the line limit");
+
 const char* const kScriptHelp =
-    R"(Script lines (one per line; blank lines and lines starting with # are skipped):
+    R"(Script lines (one per line of at most 8192 characters, read as the script runs; blank lines
+and lines starting with # are skipped; binary data or a read error ends the script as a failure):
   command ID             invoke command number ID as its menu item would, then wait until no
                          measurement is pending or until a dialog opens
   answer ok|cancel|yes|no|simulate
