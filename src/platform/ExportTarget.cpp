@@ -74,6 +74,20 @@ std::string Quoted(const std::filesystem::path& path) {
     return "\"" + path.string() + "\"";
 }
 
+// Why path names one of the program's stored files; nothing when it does not.
+std::optional<std::string> StoredFileProblem(const std::filesystem::path& path,
+                                             const std::filesystem::path& named) {
+    const std::string extension = LowerCaseExtension(named);
+    for (const StoredFileName& stored : kStoredFiles) {
+        if (extension == stored.extension) {
+            return "An export is never written to " + Quoted(path) + ": a name ending in " +
+                   std::string(stored.extension) + " is a " + std::string(stored.what) +
+                   "'s. Nothing was written.";
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool StartsExportOfKind(std::string_view head, ExportKind kind) {
@@ -96,13 +110,15 @@ bool StartsExportOfKind(std::string_view head, ExportKind kind) {
 
 std::optional<std::string> ExportRefusal(const std::filesystem::path& path, ExportKind kind,
                                          UiHost& ui) {
-    const std::string extension = LowerCaseExtension(path);
-    for (const StoredFileName& stored : kStoredFiles) {
-        if (extension == stored.extension) {
-            return "An export is never written to " + Quoted(path) + ": a name ending in " +
-                   std::string(stored.extension) + " is a " + std::string(stored.what) +
-                   "'s. Nothing was written.";
-        }
+    // The name asked for, and the file a save through its links would replace.
+    std::optional<std::string> stored = StoredFileProblem(path, path);
+    try {
+        stored = stored ? stored : StoredFileProblem(path, AtomicFileWriter::ResolvedTarget(path));
+    } catch (const ArchiveException& error) {
+        return std::string(error.what());
+    }
+    if (stored) {
+        return stored;
     }
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {

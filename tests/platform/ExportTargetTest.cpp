@@ -87,6 +87,12 @@ TEST_F(ExportTargetTest, TheNamesOfStoredFilesAreRefusedWhateverTheAnswer) {
             }
         }
     }
+    // Nor through a link under an export's name.
+    test::WriteText(dir / "bench.laz", ForeignFiles()[0]);
+    fs::create_symlink("bench.laz", dir / "curve.txt");
+    EXPECT_FALSE(Exported("curve.txt", ExportKind::ImpedanceText, nullptr));
+    EXPECT_NE(refusal.find("a name ending in .laz"), std::string::npos) << refusal;
+    EXPECT_EQ(test::ReadText(dir / "bench.laz"), ForeignFiles()[0]);
     EXPECT_TRUE(ui.ReplaceQuestions().empty()) << "nothing to ask about";
 }
 
