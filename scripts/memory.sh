@@ -25,8 +25,8 @@ wait "$gui" 2>/dev/null || true
 # refused_peak LABEL [SCRIPT]: the peak resident size of kivo-la-cli refusing SCRIPT, or the
 # script on its standard input.
 refused_peak() {
-    /usr/bin/time -o "$work/peak" -f "%M" "$KIVO_BUILD/bin/kivo-la-cli" --settings "$work/cli.ini" \
-        --simulate script "${2:--}" > /dev/null 2>&1 || true
+    /usr/bin/time -q -o "$work/peak" -f "%M" "$KIVO_BUILD/bin/kivo-la-cli" \
+        --settings "$work/cli.ini" --simulate script "${2:--}" > /dev/null 2>&1 || true
     echo "$1: $(cat "$work/peak") kB at its peak"
 }
 { yes x | tr -d '\n' | refused_peak "a script of one endless line, refused"; } || true
