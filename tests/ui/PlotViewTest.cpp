@@ -17,6 +17,7 @@
 #include "platform/ScriptedUiHost.h"
 #include "state/CommandIds.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
@@ -270,16 +271,16 @@ TEST_F(PlotViewTest, StatusPaneAndNotesNameTheRecordOnTop) {
     KeepScreenshot(window.grab().toImage(), "window-dark.png");
 }
 
-// The program's window on the simulated jig, shown, for scripts to run in.
-struct ScriptWindow {
-    ScriptWindow()
+// The program's window on the simulated jig, shown.
+struct ShownWindow {
+    ShownWindow()
         : app(ui, loop, dir / "kivo-la.ini", SimulatedJig())
         , window(app) {
         ui.SetWindow(&window);
         app.InitInstance();
         window.show();
     }
-    ~ScriptWindow() { ui.SetWindow(nullptr); }
+    ~ShownWindow() { ui.SetWindow(nullptr); }
 
     test::TempDir dir;
     QtEventLoop loop;
@@ -291,7 +292,7 @@ struct ScriptWindow {
 // A bench script in the window: a real sweep on the simulated jig, the plot saved as PNG, and
 // "quit" closing the program once the unsaved question is answered.
 TEST(GuiScriptTest, MeasuresSavesThePlotAndQuits) {
-    ScriptWindow w;
+    ShownWindow w;
     const std::filesystem::path& dir = w.dir.Path();
     const std::filesystem::path image = dir / "sweep.png";
     std::ofstream(dir / "bench.kivo") << "jig " KIVO_PRESET_DIR "/woofer-6.5.json\n"
@@ -320,7 +321,7 @@ TEST(GuiScriptTest, MeasuresSavesThePlotAndQuits) {
 
 // A script in the window has no one to ask: an image never replaces a file of another kind.
 TEST(GuiScriptTest, ImagesDoNotReplaceFilesOfAnotherKind) {
-    ScriptWindow w;
+    ShownWindow w;
     const std::filesystem::path& dir = w.dir.Path();
     const std::string notes = "[User Registration]\nName=Ada\n";
     for (const char* name : {"notes.png", "plot.svg"}) {
@@ -335,6 +336,37 @@ TEST(GuiScriptTest, ImagesDoNotReplaceFilesOfAnotherKind) {
     }
     for (const char* name : {"notes.png", "plot.svg"}) {
         EXPECT_EQ(test::ReadText(dir / name), notes) << name;
+    }
+}
+
+// In the window the user is asked before an export replaces a file of another kind.
+TEST(ReplaceQuestionTest, TheUsersAnswerDecides) {
+    ShownWindow w;
+    const std::filesystem::path notes = w.dir / "notes.txt";
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        test::WriteText(notes, "my notes\n");
+        QString asked;
+        QString refused;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked = box->text();
+            // A refusal follows as an error box.
+            QTimer::singleShot(0, [&] {
+                if (auto* error = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    refused = error->text();
+                    error->close();
+                }
+            });
+            box->button(answer)->click();
+        });
+        const bool written = w.app.Exchange().WriteKivo(notes);
+        EXPECT_EQ(written, answer == QMessageBox::Yes);
+        EXPECT_TRUE(asked.endsWith(QStringLiteral("Replace it?"))) << asked.toStdString();
+        EXPECT_EQ(refused.contains(QStringLiteral("it was left as it was")),
+                  answer == QMessageBox::No)
+            << refused.toStdString();
+        EXPECT_EQ(test::ReadText(notes) == "my notes\n", answer == QMessageBox::No);
     }
 }
 
