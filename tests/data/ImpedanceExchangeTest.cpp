@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +123,15 @@ TEST(ImpedanceImportTest, RefusesFilesWithoutDataOrWithTooMuch) {
               import::Status::FileNotFound);
 }
 
+// The text with each newline replaced by end.
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+    std::string replaced;
+    for (const char c : text) {
+        replaced += c == '\n' ? end : std::string(1, c);
+    }
+    return replaced;
+}
+
 // UTF-16LE as some Windows tools save text, with or without its byte-order mark.
 std::string Utf16(const std::string& text, bool mark) {
     std::string wide = mark ? std::string("\xFF\xFE") : std::string();
@@ -164,7 +172,7 @@ TEST(ImpedanceImportTest, AFileWithoutUsableDataIsRefusedWithTheReason) {
         {Interleaved(data, "garbage line", 3), "20 of its lines among the 60 lines of data are "
                                                "not data (the first is line 4: \"garbage line\")"},
         {Interleaved(data, "100 7,5 20", 3), "its numbers are written with commas"},
-        {std::regex_replace(Lines(10, 20000, 400), std::regex("\n"), " "), "its first line is"},
+        {WithLineEnds(Lines(10, 20000, 400), " "), "its first line is"},
     };
     for (const auto& [text, reason] : cases) {
         CDocZ record;
@@ -197,8 +205,8 @@ TEST(ImpedanceImportTest, StrayLinesCommentsAndOldMacLineEndsStillImport) {
     const std::string cases[] = {
         Interleaved(data, "* a comment among the data", 3),
         Interleaved(data, "Freq Impedance Phase", 60) + "END\n",
-        std::regex_replace(data, std::regex("\n"), "\r"),
-        std::regex_replace(data, std::regex("\n"), "\r\n"),
+        WithLineEnds(data, "\r"),
+        WithLineEnds(data, "\r\n"),
     };
     for (const std::string& text : cases) {
         CDocZ record;
