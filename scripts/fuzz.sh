@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs
 # each for SECONDS (default 30) on a working copy of its seed corpus in fuzz/corpus.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
-# Targets: ProjectFuzzer DriverFuzzer TestLeadsFuzzer SettingsFuzzer ImportFuzzer.
+# Targets: ProjectFuzzer DriverFuzzer TestLeadsFuzzer SettingsFuzzer ImportFuzzer ScriptFuzzer.
 # Inputs that crash are written to build-fuzz/findings; the script then fails.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
@@ -11,11 +11,11 @@ seconds="${1:-30}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(ProjectFuzzer DriverFuzzer TestLeadsFuzzer SettingsFuzzer ImportFuzzer)
+    targets=(ProjectFuzzer DriverFuzzer TestLeadsFuzzer SettingsFuzzer ImportFuzzer ScriptFuzzer)
 fi
 declare -A corpus=(
     [ProjectFuzzer]=project [DriverFuzzer]=driver [TestLeadsFuzzer]=test-leads
-    [SettingsFuzzer]=settings [ImportFuzzer]=import
+    [SettingsFuzzer]=settings [ImportFuzzer]=import [ScriptFuzzer]=script
 )
 # A whole project of 16-point records is about 150 kB.
 declare -A max_len=([ProjectFuzzer]=200000)

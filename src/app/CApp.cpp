@@ -24,11 +24,11 @@ std::uint32_t NoiseSeed(std::uint32_t requested) {
 
 } // namespace
 
-CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, AudioSetup audio)
+CApp::CApp(UiHost& ui, EventLoop& loop, SettingsLocation settings, AudioSetup audio)
     : m_ui(ui)
     , m_loop(loop)
     , m_volume(std::move(audio.volume))
-    , m_properties(m_state, std::move(settingsFile))
+    , m_properties(m_state, std::move(settings))
     , m_simulator(nullptr)
     , m_engine([&] {
         std::unique_ptr<SimulatedAudioHost> host = MakeHost(audio);
@@ -54,8 +54,7 @@ CApp::CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, Audi
                  [this] { return DefaultPlotPoints(m_state, m_document); })
     , m_project(m_state, m_view, m_document, m_ui, m_engine->Capture(), m_commands)
     , m_drivers(m_document, m_ui)
-    , m_testLeadsFile(m_state, m_leads, m_ui,
-                      m_properties.File().parent_path() / TestLeadsStore::kFileName)
+    , m_testLeadsFile(m_state, m_leads, m_ui, TestLeadsStore::FileBeside(m_properties.File()))
     , m_leadsCalibration(Context(), m_sweep, [this] { return m_testLeadsFile.Save(); })
     , m_dialogs(*this)
     , m_generatorControls(m_state, m_instrument, m_ui)
@@ -138,14 +137,6 @@ void CApp::InitInstance() {
         m_ui.ShowMessage(*m_settingsError + "\nThe program runs on its default settings.",
                          MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
     }
-    if (!m_properties.Replacements().empty()) {
-        std::string text = "Some values of the settings file were not usable; their defaults "
-                           "are used instead:";
-        for (const std::string& line : m_properties.Replacements()) {
-            text += "\n" + line;
-        }
-        m_ui.ShowMessage(text, MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
-    }
     NewDocument();
     if (m_state.calibration.testLeadsFileExists) {
         m_testLeadsFile.Load();
@@ -161,6 +152,7 @@ void CApp::InitInstance() {
     m_state.generator.sweepLength = 16384;
     m_modes.ShowBarsFor(AnalyzerMode::ImpedanceAnalyzer);
     m_ui.SetStatusText(text::Ready);
+    ReportReplacedSettings();
     m_hardware.InitializeAudioHardware();
     m_ui.RequestRepaint(true);
 }
@@ -179,6 +171,19 @@ std::optional<std::string> CApp::ExitInstance(bool saveSettings) {
         m_ui.ShowError("The settings could not be saved.\n" + *error);
     }
     return error;
+}
+
+void CApp::ReportReplacedSettings() {
+    // After the measurement defaults, so that each line names the value the setting now holds.
+    const std::vector<std::string> lines = m_properties.Replacements();
+    if (lines.empty()) {
+        return;
+    }
+    std::string text = "Some values of the settings file were not usable and were replaced:";
+    for (const std::string& line : lines) {
+        text += "\n" + line;
+    }
+    m_ui.ShowMessage(text, MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
 }
 
 bool CApp::IsBusy() const {

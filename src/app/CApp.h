@@ -74,8 +74,9 @@ struct AudioSetup {
 class CApp final : private InstrumentOperations {
 public:
     // Builds the state and reads the settings file (a missing one is created from the
-    // defaults). The user interface and the loop must outlive the application object.
-    CApp(UiHost& ui, EventLoop& loop, std::filesystem::path settingsFile, AudioSetup audio = {});
+    // defaults; without one the program runs on defaults it does not save). The user interface
+    // and the loop must outlive the application object.
+    CApp(UiHost& ui, EventLoop& loop, SettingsLocation settings, AudioSetup audio = {});
     ~CApp() override;
     CApp(const CApp&) = delete;
     CApp& operator=(const CApp&) = delete;
@@ -134,6 +135,7 @@ private:
     MeasurementContext Context();
     // After an acquisition: the impedance completion, then the pending evaluations in order.
     void RunCompletionChain();
+    void ReportReplacedSettings();
 
     void StopGenerator() override;
     void EnterImpedanceAnalyzerMode() override;

@@ -30,7 +30,7 @@ std::optional<double> ParseSettingNumber(std::string_view text) {
     return value;
 }
 
-std::string DefaultText(const PropertyEntry& entry) {
+std::string ValueText(const PropertyValue& value) {
     return std::visit(
         [](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
@@ -42,13 +42,14 @@ std::string DefaultText(const PropertyEntry& entry) {
                 return CIniFile::FormatDouble(v);
             }
         },
-        entry.defaultValue);
+        value);
 }
 
 } // namespace
 
-CProperties::CProperties(AppState& state, std::filesystem::path file)
-    : m_file(std::move(file)) {
+CProperties::CProperties(AppState& state, SettingsLocation location)
+    : m_file(std::move(location.file))
+    , m_noFileReason(std::move(location.problem)) {
     BuildTable(state);
 }
 
@@ -272,7 +273,8 @@ bool CProperties::Load() {
 
 void CProperties::Apply(const CIniFile& file) {
     m_replacements.clear();
-    for (const PropertyEntry& entry : m_entries) {
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const PropertyEntry& entry = m_entries[i];
         const std::optional<std::string> text = file.GetText(entry.section, entry.key);
         std::optional<std::string> refused;
         if (text) {
@@ -282,10 +284,29 @@ void CProperties::Apply(const CIniFile& file) {
             entry.set(entry.defaultValue);
         }
         if (refused) {
-            m_replacements.push_back(entry.Name() + " = " + *text + " was replaced by " +
-                                     DefaultText(entry) + ": " + *refused + ".");
+            m_replacements.push_back(Replacement{i, *text, *refused});
         }
     }
+}
+
+std::vector<std::string> CProperties::Replacements() const {
+    std::vector<std::string> lines;
+    for (const Replacement& r : m_replacements) {
+        const PropertyEntry& entry = m_entries[r.entry];
+        lines.push_back(entry.Name() + " = " + r.text + " was replaced by " +
+                        ValueText(entry.get()) + ": " + r.why + ".");
+    }
+    return lines;
+}
+
+std::vector<std::string_view> CProperties::Sections() const {
+    std::vector<std::string_view> sections;
+    for (const PropertyEntry& entry : m_entries) {
+        if (sections.empty() || sections.back() != entry.section) {
+            sections.push_back(entry.section);
+        }
+    }
+    return sections;
 }
 
 namespace {
@@ -316,7 +337,11 @@ void CProperties::WriteDefaults() const {
 }
 
 std::optional<std::string> CProperties::LoadAtStartup() {
-    if (const std::optional<std::string> problem = CIniFile::ShapeProblem(m_file)) {
+    if (m_file.empty()) {
+        Apply(CIniFile());
+        return m_noFileReason.empty() ? std::string("There is no settings file.") : m_noFileReason;
+    }
+    if (const std::optional<std::string> problem = CIniFile::ShapeProblem(m_file, Sections())) {
         // Neither read nor ever written: the file is left exactly as it is.
         m_refusal = "\"" + m_file.string() + "\" is not a settings file (" + *problem +
                     "). It was left untouched; choose a settings file with --settings.";
@@ -337,8 +362,13 @@ std::optional<std::string> CProperties::LoadAtStartup() {
 }
 
 std::optional<std::string> CProperties::Save() const {
-    if (!m_refusal.empty()) {
+    if (!m_refusal.empty() || m_file.empty()) {
         return std::nullopt;
+    }
+    if (const std::optional<std::string> problem = CIniFile::ShapeProblem(m_file, Sections())) {
+        // Replaced during the run by something else, which is not written over either.
+        return "\"" + m_file.string() + "\" is no longer a settings file (" + *problem +
+               "); the settings were not written into it.";
     }
     CIniFile file;
     if (!file.Load(m_file)) {

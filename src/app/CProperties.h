@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CIniFile.h"
+#include "platform/SettingsLocation.h"
 
 #include <atomic>
 #include <filesystem>
@@ -44,11 +45,14 @@ struct PropertyEntry {
 // variable of the application state with its kind and default. UI thread only.
 class CProperties {
 public:
-    CProperties(AppState& state, std::filesystem::path file);
+    // A location without a file (location.problem says why) gives a store that runs on the
+    // defaults and never saves.
+    CProperties(AppState& state, SettingsLocation location);
 
-    // Start-up: the values set before the file is read, then Load; a missing or unreadable file
-    // is replaced by one written from the defaults and loaded again. Returns an error text when
-    // even that fails (the program then runs on the defaults).
+    // Start-up: the values set before the file is read, then Load; a missing file is replaced by
+    // one written from the defaults and loaded again. A file that is there but is no settings
+    // file, or cannot be read, is refused and never written (Refusal). Returns an error text when
+    // the program is to run on the defaults: no file to keep them in, or none could be written.
     std::optional<std::string> LoadAtStartup();
 
     // Gives every variable the file's value for its entry: the default for an absent key, and
@@ -57,9 +61,12 @@ public:
     bool Load();
     // Gives every variable the value its entry has in file, as Load does.
     void Apply(const CIniFile& file);
-    // The values the last load replaced by their defaults, one line each ("Section/Key = text
-    // was replaced by default: why").
-    const std::vector<std::string>& Replacements() const { return m_replacements; }
+    // The values the last load could not use, one line each, naming the value the setting holds
+    // now ("Section/Key = text was replaced by value: why"); asked after the measurement
+    // defaults have run, that is the value they gave it.
+    std::vector<std::string> Replacements() const;
+    // The sections of the table, in file order: the only ones a settings file may hold.
+    std::vector<std::string_view> Sections() const;
     // Why the settings file must not be used or written (it is not a settings file); empty
     // when it may.
     const std::string& Refusal() const { return m_refusal; }
@@ -87,9 +94,17 @@ private:
              double defaultValue, PropertyRange range = {});
     void BuildTable(AppState& state);
 
+    // A value of the file that the last load did not use.
+    struct Replacement {
+        std::size_t entry;
+        std::string text;
+        std::string why;
+    };
+
     std::filesystem::path m_file;
+    std::string m_noFileReason;
     std::vector<PropertyEntry> m_entries;
-    std::vector<std::string> m_replacements;
+    std::vector<Replacement> m_replacements;
     std::string m_refusal;
 };
 

@@ -34,9 +34,11 @@ void DriverFiles::SaveCommand() {
 }
 
 bool DriverFiles::Open(const std::string& path) {
+    // A driver description is a few kilobytes of texts and numbers.
+    constexpr SizeLimit kLargest{16 << 20, "a driver file"};
     std::optional<FileSource> source;
     try {
-        source.emplace(path);
+        source.emplace(path, kLargest);
     } catch (const ArchiveException& error) {
         m_ui.ShowError(error.what());
         return false;

@@ -6,7 +6,7 @@
 #include "measure/FreeAirParameters.h"
 #include "platform/Archive.h"
 #include "platform/CommandTable.h"
-#include "platform/FileIo.h"
+#include "platform/ExportTarget.h"
 #include "platform/UiHost.h"
 #include "state/AppState.h"
 #include "state/CommandIds.h"
@@ -64,7 +64,7 @@ bool ImpedanceExchange::ImportFile(const std::string& path) {
     const import::Result result = import::ReadImpedanceFile(
         path, m_state.stream.inputRate, m_state.stream.impedanceFftLength, imported);
     if (result.status != import::Status::Imported) {
-        m_ui.ShowError(import::Message(result.status));
+        m_ui.ShowError(import::Message(result));
         return false;
     }
     CDocZ& workbench = m_document.Workbench();
@@ -114,7 +114,7 @@ bool ImpedanceExchange::WriteClio(const std::string& path) {
 
 bool ImpedanceExchange::Write(const std::string& path, const std::string& text) {
     try {
-        WriteFileAtomically(path, text);
+        WriteExportFile(path, text, ExportKind::ImpedanceText, m_ui);
     } catch (const ArchiveException& error) {
         m_ui.ShowError(error.what());
         return false;

@@ -10,6 +10,7 @@
 #include "state/CommandIds.h"
 #include "state/ViewState.h"
 
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -19,6 +20,10 @@ namespace {
 constexpr const char* kInputRunning =
     "Projects cannot be opened or saved while the analyzer input is running. Stop the input "
     "and try again.";
+
+// 24 records of four arrays of 131072 bins make about 100 MB, the oscilloscope trace at most
+// 8 MB more; the texts are short. Twice that is more than any project holds.
+constexpr SizeLimit kLargestProject{256 << 20, "a project"};
 
 std::string FileName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
@@ -129,11 +134,20 @@ bool ProjectDocument::Open(const std::string& path) {
         m_ui.ShowError(NotAProjectName(path));
         return false;
     }
+    // Until the file has shown the beginning of a project, the project in memory stays as it was.
     std::unique_ptr<FileSource> source;
     try {
-        source = std::make_unique<FileSource>(path);
+        source = std::make_unique<FileSource>(path, kLargestProject);
+        std::array<std::byte, kRecordHeaderBytes> head{};
+        const std::size_t got = source->Read(head);
+        if (const std::optional<std::string> problem =
+                ProjectHeadProblem(std::span(head.data(), got))) {
+            m_ui.ShowError("\"" + FileName(path) + "\" is damaged: " + *problem +
+                           "\n\nIt was not opened; the project open before stays.");
+            return false;
+        }
+        source->Rewind();
     } catch (const ArchiveException& error) {
-        // The project in memory stays as it was.
         m_ui.ShowError(error.what());
         return false;
     }
@@ -254,8 +268,7 @@ bool ProjectDocument::SaveTo(const std::string& path) {
         archive.Flush();
         writer.Commit();
     } catch (const ArchiveException& error) {
-        m_ui.ShowError(std::string("The project could not be saved. ") + error.what() + "\n\n\"" +
-                       path + "\" was left as it was.");
+        m_ui.ShowError(std::string("The project could not be saved. ") + error.what());
         return false;
     }
     m_document.modified = false;

@@ -14,6 +14,10 @@ struct AppState;
 // parameters as a fixed-width text report, written atomically. UI thread.
 class SymmetryDataExport {
 public:
+    static constexpr const char* kNoTest =
+        "There is no Symmetry test to export: run the Symmetry test, or open a project that "
+        "holds one, first. Nothing was written.";
+
     SymmetryDataExport(AppState& state, CAppDoc& document, UiHost& ui,
                        const ProjectDocument& project)
         : m_state(state)
@@ -25,11 +29,15 @@ public:
 
     // Asks for the file ("Exported Symmetry Data", .txt) and writes it; Cancel writes nothing.
     void Export();
-    // Writes the report to path; false, after saying why, when it could not be written (a file
-    // already there stays as it was).
+    // Writes the report to path; false, after saying why, when there is no test to export or
+    // it could not be written (a file already there stays as it was, and one of another kind is
+    // replaced only as ExportRefusal allows).
     bool WriteTo(const std::string& path);
 
 private:
+    // Whether a Symmetry test left any sweep in the document.
+    bool HasTest() const;
+
     AppState& m_state;
     CAppDoc& m_document;
     UiHost& m_ui;

@@ -16,17 +16,19 @@ TestLeadsStore::TestLeadsStore(AppState& state, TestLeadCorrection& leads, UiHos
     , m_ui(ui)
     , m_file(std::move(file)) {}
 
+std::filesystem::path TestLeadsStore::FileBeside(const std::filesystem::path& settingsFile) {
+    return settingsFile.empty() ? std::filesystem::path() : settingsFile.parent_path() / kFileName;
+}
+
 bool TestLeadsStore::Load() {
     try {
-        FileSource source(m_file);
-        Archive archive(source);
-        SerializeTestLeads(archive, m_leads, m_state.calibration.inputPolarity);
-        if (archive.NonFiniteReplaced() > 0) {
-            m_ui.ShowMessage(std::to_string(archive.NonFiniteReplaced()) +
-                                 " values of the test-lead calibration were not numbers (NaN or "
-                                 "infinity) and were read as 0.",
-                             MessageButtons::Ok, MessageIcon::Warning, DialogAnswer::Ok);
+        if (m_file.empty()) {
+            throw ArchiveException("There is no settings folder to keep it in.");
         }
+        // Exactly 4 MB of spectra: a larger file is none of ours.
+        constexpr SizeLimit kLargest{8 << 20, "a test-lead calibration"};
+        FileSource source(m_file, kLargest);
+        LoadTestLeads(source, m_leads, m_state.calibration.inputPolarity);
     } catch (const ArchiveException& error) {
         m_state.calibration.testLeadsFileExists = false;
         m_ui.ShowMessage(std::string("The test-lead calibration could not be read. ") +
@@ -42,6 +44,10 @@ bool TestLeadsStore::Load() {
 
 bool TestLeadsStore::Save() {
     try {
+        if (m_file.empty()) {
+            throw ArchiveException("There is no settings folder to keep it in; name a settings "
+                                   "file with --settings.");
+        }
         AtomicFileWriter writer(m_file);
         Archive archive(writer);
         SerializeTestLeads(archive, m_leads, m_state.calibration.inputPolarity);

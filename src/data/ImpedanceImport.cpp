@@ -2,167 +2,37 @@
 
 #include "CDocZ.h"
 #include "display/pure/NaturalCubicSpline.h"
-#include "platform/Archive.h"
-#include "platform/FileIo.h"
+#include "platform/FileSource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
-
-#include <charconv>
-#include <cmath>
 #include <vector>
 
 namespace kivo::import {
 namespace {
 
-constexpr std::size_t kPieceLength = 99;
 constexpr double kDegreesToRadians = 0.017453292519444445;
 constexpr double kTopFrequency = 100000.0;
 // The flat extension below the first point is never taken past this many 1 Hz steps, so that a
 // file starting at a very high frequency cannot ask for millions of points.
 constexpr int kMaxExtensionFrequency = 200000;
-constexpr float kMaxMagnitude = 1e7f; // ohms
-constexpr float kMaxPhaseDegrees = 1e6f;
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// Converts up to three blank-separated numbers from the start of piece, as " %f %f %f" would.
-int ParseNumbers(std::string_view piece, float (&values)[3]) {
-    int converted = 0;
-    const char* p = piece.data();
-    const char* end = piece.data() + piece.size();
-    while (converted < 3) {
-        while (p < end && IsBlank(*p)) {
-            ++p;
-        }
-        if (p < end && *p == '+') {
-            ++p;
-        }
-        float value = 0.0f;
-        const auto [next, error] = std::from_chars(p, end, value);
-        if (error != std::errc() || next == p) {
-            break;
-        }
-        values[converted++] = value;
-        p = next;
-    }
-    return converted;
-}
-
-struct Table {
-    std::vector<float> logFrequency = std::vector<float>(kMaxPoints, 0.0f);
-    std::vector<float> magnitude = std::vector<float>(kMaxPoints, 0.0f);
-    std::vector<float> phase = std::vector<float>(kMaxPoints, 0.0f);
-    std::size_t counted = 0;
-    int firstFrequency = 0;
-    int lastFrequency = 0;
-    // What tells a text of data lines from anything else: control characters that no text
-    // holds (a NUL above all), and pieces that carry no point.
-    bool binary = false;
-    std::size_t dataPieces = 0;
-    std::size_t otherPieces = 0;
-
-    // A binary file, or one where pieces without data outnumber those with it (a header of a
-    // few lines is fine), is not impedance data, whatever numbers a few of its bytes spell.
-    bool IsText() const { return !binary && otherPieces <= dataPieces + 32; }
-};
-
-bool IsBinaryByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 && !IsBlank(c) && c != '\x1A'; // 0x1A: an old end-of-file mark
-}
-
-void AddPiece(std::string_view piece, Table& table);
-
-// Cuts the text into the pieces the table reads: each ends after a newline or after 99
-// characters, whichever comes first. Fed chunk by chunk, so a file never has to fit in memory.
-class PieceReader {
-public:
-    explicit PieceReader(Table& table)
-        : m_table(table) {}
-
-    void Feed(std::string_view text) {
-        for (const char c : text) {
-            m_table.binary = m_table.binary || IsBinaryByte(c);
-            m_piece.push_back(c);
-            if (c == '\n' || m_piece.size() == kPieceLength) {
-                Flush();
-            }
-        }
-    }
-    void Flush() {
-        if (!m_piece.empty()) {
-            AddPiece(m_piece, m_table);
-            m_piece.clear();
-        }
-    }
-
-private:
-    Table& m_table;
-    std::string m_piece;
-};
-
-// Whether a piece holds a point: at least frequency and magnitude, finite and plausible.
-bool ReadPoint(std::string_view piece, float (&numbers)[3], int& converted) {
-    converted = ParseNumbers(piece, numbers);
-    if (converted < 2 || !(numbers[0] >= 1.0f)) {
-        return false;
-    }
-    for (int i = 0; i < converted; ++i) {
-        if (!std::isfinite(numbers[i])) {
-            return false;
-        }
-    }
-    // Beyond these no line is impedance data, and the splines would overflow.
-    return std::fabs(numbers[1]) <= kMaxMagnitude && std::fabs(numbers[2]) <= kMaxPhaseDegrees;
-}
-
-void AddPiece(std::string_view piece, Table& table) {
-    float numbers[3] = {};
-    int converted = 0;
-    if (!ReadPoint(piece, numbers, converted)) {
-        const bool blank = std::all_of(piece.begin(), piece.end(), IsBlank);
-        table.otherPieces += blank ? 0 : 1;
-        return;
-    }
-    ++table.dataPieces;
-    const float logF = std::log10(numbers[0]);
-    const int truncated = static_cast<int>(std::min(numbers[0], 2.0e9f));
-    if (table.counted == 0) {
-        table.firstFrequency = truncated;
-        table.lastFrequency = truncated;
-    }
-    table.firstFrequency = std::min(table.firstFrequency, truncated);
-    table.lastFrequency = std::max(table.lastFrequency, truncated);
-    std::size_t slot = table.counted;
-    if (table.counted > 0 && slot <= kMaxPoints && table.logFrequency[slot - 1] == logF) {
-        --slot; // the same frequency again replaces the point before
-    } else {
-        ++table.counted;
-    }
-    if (slot >= kMaxPoints) {
-        return; // counted, never stored: the tables hold 5000 points
-    }
-    table.logFrequency[slot] = logF;
-    table.magnitude[slot] = numbers[1];
-    if (converted == 3) {
-        table.phase[slot] = numbers[2];
-    }
-}
 
 } // namespace
 
-std::string_view Message(Status status) {
-    switch (status) {
+std::string Message(const Result& result) {
+    switch (result.status) {
     case Status::FileNotFound:
-        return FileNotFoundText;
+        return std::string(FileNotFoundText);
+    case Status::Unreadable:
+        return "The imported file could not be read. " + result.detail;
     case Status::NoData:
-        return NoDataText;
+        return std::string(NoDataText) + (result.detail.empty() ? "" : ": " + result.detail + ".");
+    case Status::NegativeMagnitude:
+        return "The file was not imported: " + result.detail + ".";
     case Status::TooManyPoints:
-        return TooManyPointsText;
+        return std::string(TooManyPointsText);
     case Status::Imported:
         break;
     }
@@ -172,12 +42,14 @@ std::string_view Message(Status status) {
 namespace {
 
 // Extends the table read, interpolates it onto the record's bins and fills the record.
-Result Interpolate(const Table& table, const std::string& fileName, int sampleRate, int pointCount,
-                   CDocZ& record) {
+Result Interpolate(const ImpedanceTextReader& reader, const std::string& fileName, int sampleRate,
+                   int pointCount, CDocZ& record) {
+    const ImpedanceTable& table = reader.Table();
     Result result;
     result.points = table.counted;
-    if (table.counted < 2 || !table.IsText()) {
-        result.status = Status::NoData;
+    if (const std::optional<TextProblem> problem = reader.Problem()) {
+        result.status = problem->negativeMagnitude ? Status::NegativeMagnitude : Status::NoData;
+        result.detail = problem->reason;
         return result;
     }
     if (table.counted > kMaxPoints) {
@@ -265,19 +137,17 @@ Result Interpolate(const Table& table, const std::string& fileName, int sampleRa
 
 Result ReadImpedanceText(std::string_view text, const std::string& fileName, int sampleRate,
                          int pointCount, CDocZ& record) {
-    Table table;
-    PieceReader reader(table);
+    ImpedanceTextReader reader;
     reader.Feed(text);
-    reader.Flush();
-    return Interpolate(table, fileName, sampleRate, pointCount, record);
+    reader.Finish();
+    return Interpolate(reader, fileName, sampleRate, pointCount, record);
 }
 
 Result ReadImpedanceFile(const std::filesystem::path& file, int sampleRate, int pointCount,
                          CDocZ& record) {
-    Table table;
-    PieceReader reader(table);
+    ImpedanceTextReader reader;
     try {
-        FileSource source(file);
+        FileSource source(file, SizeLimit{kLargestFile, "an impedance data file"});
         char chunk[1 << 16];
         for (;;) {
             const std::size_t got = source.Read(std::as_writable_bytes(std::span(chunk)));
@@ -286,11 +156,15 @@ Result ReadImpedanceFile(const std::filesystem::path& file, int sampleRate, int 
             }
             reader.Feed(std::string_view(chunk, got));
         }
-    } catch (const ArchiveException&) {
-        return Result{Status::FileNotFound, 0};
+    } catch (const ArchiveException& error) {
+        std::error_code missing;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(file, missing))) {
+            return Result{Status::FileNotFound, 0, {}};
+        }
+        return Result{Status::Unreadable, 0, error.what()};
     }
-    reader.Flush();
-    return Interpolate(table, file.filename().string(), sampleRate, pointCount, record);
+    reader.Finish();
+    return Interpolate(reader, file.filename().string(), sampleRate, pointCount, record);
 }
 
 } // namespace kivo::import

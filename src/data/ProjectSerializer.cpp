@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <utility>
 
@@ -43,6 +44,17 @@ void ApplyFftLength(int stored, int& setting) {
 
 InvalidProjectFile::InvalidProjectFile()
     : ArchiveException("This is not a valid KIVO LA file!") {}
+
+std::optional<std::string> ProjectHeadProblem(std::span<const std::byte> head) {
+    if (head.size() < kRecordHeaderBytes) {
+        return std::string("It is shorter than the beginning of any project.");
+    }
+    if (std::all_of(head.begin(), head.begin() + kRecordHeaderBytes,
+                    [](std::byte b) { return b == std::byte{0}; })) {
+        return std::string(kZeroedHeader);
+    }
+    return std::nullopt;
+}
 
 bool HasProjectExtension(const std::string& path) {
     // "laz" or "LAZ" exactly: a mixed-case extension such as ".Laz" does not pass.
@@ -184,14 +196,34 @@ void SerializeBins(Archive& ar, BinArray& bins, std::size_t count) {
 
 } // namespace
 
-void ProjectSerializer::SerializeRecord(Archive& ar, CDocZ& r) {
-    double version = CDocZ::kCurrentVersion;
-    ar.Double(version);
-    if (ar.IsLoading()) {
-        r.version = version >= 1.0 && version <= 2.0 ? version : CDocZ::kCurrentVersion;
+void ProjectSerializer::LoadRecordHeader(Archive& ar, CDocZ& r) {
+    std::array<std::byte, kRecordHeaderBytes> header{};
+    std::array<std::byte, 8> versionBytes{};
+    ar.Raw8(versionBytes);
+    std::int32_t flags[2] = {};
+    ar.Int32(flags[0]);
+    ar.Int32(flags[1]);
+    std::memcpy(header.data(), versionBytes.data(), 8);
+    std::memcpy(header.data() + 8, flags, 8);
+    if (std::all_of(header.begin(), header.end(), [](std::byte b) { return b == std::byte{0}; })) {
+        throw ArchiveException(kZeroedHeader);
     }
-    ar.Flag(r.used);
-    ar.Flag(r.visible);
+    const double version = std::bit_cast<double>(versionBytes);
+    // A version that is not a number fails the test as well.
+    r.version = version >= 1.0 && version <= 2.0 ? version : CDocZ::kCurrentVersion;
+    r.used = flags[0] == 1;
+    r.visible = flags[1] == 1;
+}
+
+void ProjectSerializer::SerializeRecord(Archive& ar, CDocZ& r) {
+    if (ar.IsStoring()) {
+        double version = CDocZ::kCurrentVersion;
+        ar.Double(version);
+        ar.Flag(r.used);
+        ar.Flag(r.visible);
+    } else {
+        LoadRecordHeader(ar, r);
+    }
     if (!r.used) {
         if (m_emptyUnreadBins) {
             r.FillArrays(0, 0);

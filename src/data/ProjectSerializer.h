@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,19 @@ struct ProjectTrace {
     std::size_t capacity = 0;
     std::size_t length = 0; // samples; a load sets it to what the file held (at most capacity)
 };
+
+// An impedance record's header (version, used, visible) in bytes.
+inline constexpr std::size_t kRecordHeaderBytes = 16;
+// Every record begins with its version, 1 to 2, so a header of zero bytes was never written:
+// it is what a crash leaves on file systems that give a file its length before its data.
+inline constexpr const char* kZeroedHeader =
+    "A record's header holds only zero bytes, which no project has: the file was never written "
+    "whole (a crash can leave zeros in place of its data).";
+
+// Why head, the first bytes of a file, cannot begin a project: fewer than a record header, or a
+// header of zero bytes (kZeroedHeader). Nothing when it may begin one. Lets a damaged file be
+// refused before the project in memory is touched.
+std::optional<std::string> ProjectHeadProblem(std::span<const std::byte> head);
 
 // A project whose test block check value lies outside 0 to 2: not a file of this layout.
 class InvalidProjectFile : public ArchiveException {
@@ -54,7 +69,8 @@ struct ProjectLoadHooks {
 // One pass serves both directions. A load writes straight into the document and the state, so
 // whatever was read before an error stays; Section() then tells where the error struck.
 // Values the file cannot hold are normalised as they are read: record versions into [1, 2],
-// flags to 0 unless exactly 1, the impedance FFT length to a power of two up to 131072.
+// flags to 0 unless exactly 1, the impedance FFT length to a power of two up to 131072. A record
+// header of zero bytes stops the load as damage (kZeroedHeader).
 class ProjectSerializer {
 public:
     ProjectSerializer(CAppDoc& document, AppState& state, ProjectTrace& trace);
@@ -79,6 +95,7 @@ public:
 
 private:
     void SerializeTrace(Archive& archive);
+    static void LoadRecordHeader(Archive& archive, CDocZ& record);
     // Loading: keeps value when legal, otherwise sets fallback and notes it.
     void Check(double& value, ValueRange legal, double fallback, const std::string& name);
     void Check(int& value, ValueRange legal, int fallback, const std::string& name);

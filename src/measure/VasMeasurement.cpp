@@ -82,7 +82,7 @@ bool VasMeasurement::EvaluateImportedCurve(const std::string& path) {
     const import::Result result =
         import::ReadImpedanceFile(path, st.stream.inputRate, st.stream.impedanceFftLength, loaded);
     if (result.status != import::Status::Imported) {
-        m_context.ui.ShowError(import::Message(result.status));
+        m_context.ui.ShowError(import::Message(result));
         return false;
     }
     st.lastImportPath = path;

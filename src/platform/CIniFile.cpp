@@ -3,12 +3,16 @@
 #include "Archive.h"
 #include "FileIo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 
 namespace kivo {
 namespace {
+
+constexpr SizeLimit kLargest{1 << 20, "a settings file"};
 
 std::string_view Trim(std::string_view text) {
     const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -31,6 +35,12 @@ std::string_view KeyName(std::string_view text) {
     return text;
 }
 
+// A line quoted in a message, cut to a readable length.
+std::string_view Shortened(std::string_view line) {
+    constexpr std::size_t kLongest = 60;
+    return line.substr(0, kLongest);
+}
+
 std::optional<double> ParseDouble(std::string_view text) {
     text = Trim(text);
     if (!text.empty() && text.front() == '+') {
@@ -51,58 +61,80 @@ bool CIniFile::Load(const std::filesystem::path& path) {
     m_sections.clear();
     m_trailingComments.clear();
     try {
-        Parse(ReadWholeFile(path));
+        Parse(ReadWholeFile(path, kLargest));
     } catch (const ArchiveException&) {
         return false;
     }
     return true;
 }
 
-std::optional<std::string> CIniFile::ShapeProblem(const std::filesystem::path& path) {
-    constexpr std::uintmax_t kLargest = 1 << 20;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        return std::nullopt;
+std::optional<std::string> CIniFile::ShapeProblem(const std::filesystem::path& path,
+                                                  std::span<const std::string_view> knownSections) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt; // missing: a new one is written
     }
-    if (std::filesystem::is_directory(path, error)) {
-        return "it is a folder";
+    if (!S_ISREG(info.st_mode)) {
+        return "it is " + std::string(NonRegularFileKind(info.st_mode));
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        return std::nullopt; // unreadable: the load says so
-    }
-    if (size > kLargest) {
+    if (static_cast<std::uint64_t>(info.st_size) > kLargest.bytes) {
         return "it is far larger than a settings file";
     }
     std::string text;
     try {
-        text = ReadWholeFile(path);
-    } catch (const ArchiveException&) {
-        return std::nullopt;
+        text = ReadWholeFile(path, kLargest);
+    } catch (const ArchiveException& error) {
+        return "it cannot be read: " + std::string(error.what());
     }
+    return TextShapeProblem(text, knownSections);
+}
+
+std::optional<std::string>
+CIniFile::TextShapeProblem(std::string_view text, std::span<const std::string_view> knownSections) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f') {
             return "it holds binary data";
         }
     }
-    std::size_t lines = 0;
-    std::size_t foreign = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end;
-        const std::string_view line(text.data() + start, end - start);
-        if (line.find_first_not_of(" \t\r\f") != std::string_view::npos) {
-            ++lines;
-            foreign += line.find_first_of(";#[=") == std::string_view::npos ? 1 : 0;
-        }
-        start = end + 1;
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
     }
-    // A stray line of a hand-edited file is skipped as the reader always has; a file made
-    // mostly of such lines is something else.
-    if (lines > 0 && foreign * 4 > lines) {
-        return "most of its lines are neither sections, keys nor comments";
+    bool inSection = false;
+    for (std::size_t number = 1; !text.empty(); ++number) {
+        const std::size_t newline = text.find('\n');
+        const std::string_view line = Trim(text.substr(0, newline));
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        const auto where = [&] {
+            return "line " + std::to_string(number) + ", \"" + std::string(Shortened(line)) + "\",";
+        };
+        if (line.empty() || line.front() == ';' || line.front() == '#') {
+            continue;
+        }
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            const std::string_view after =
+                close == std::string_view::npos ? std::string_view() : Trim(line.substr(close + 1));
+            if (close == std::string_view::npos ||
+                !(after.empty() || after.front() == ';' || after.front() == '#')) {
+                return where() + " is not a section header";
+            }
+            const std::string_view name = Trim(line.substr(1, close - 1));
+            if (std::find(knownSections.begin(), knownSections.end(), name) ==
+                knownSections.end()) {
+                return where() + " names a section this program does not have";
+            }
+            inSection = true;
+            continue;
+        }
+        const std::size_t mark = line.find_first_of(";#[=");
+        if (mark == std::string_view::npos || line[mark] != '=' ||
+            KeyName(line.substr(0, mark)).empty()) {
+            return where() + " is neither a section, a key nor a comment";
+        }
+        if (!inSection) {
+            return where() + " is a key outside every section";
+        }
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +29,18 @@ public:
     void Parse(std::string_view text);
     std::string Serialize() const;
 
-    // Why the file at path is not a settings file that may be read and written back (binary
-    // data, too large, or mostly lines that are neither sections, keys nor comments); nothing
-    // when it is one or does not exist. Guards against a slip such as --settings project.laz.
-    static std::optional<std::string> ShapeProblem(const std::filesystem::path& path);
+    // Why the file at path is not a settings file that may be read and written back; nothing
+    // when it is one or does not exist. Every line of a settings file is blank, a comment
+    // (starting with ';' or '#'), a section header "[name]" of one of knownSections, or a
+    // "key=value" line under such a header. Anything else is refused: a CSV, a project, binary
+    // data, prose, a file larger than 1 MB, one that cannot be read, and a folder, pipe or
+    // device in place of a file. Guards against slips such as --settings measure.csv, which the
+    // save at the end would otherwise rewrite.
+    static std::optional<std::string> ShapeProblem(const std::filesystem::path& path,
+                                                   std::span<const std::string_view> knownSections);
+    // The same for text already read.
+    static std::optional<std::string>
+    TextShapeProblem(std::string_view text, std::span<const std::string_view> knownSections);
 
     std::optional<std::string> GetText(std::string_view section, std::string_view key) const;
     // Empty when the key is absent or its value is not a number of the kind asked for.

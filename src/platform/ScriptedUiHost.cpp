@@ -35,6 +35,11 @@ DialogAnswer ScriptedUiHost::ShowMessage(std::string_view text, MessageButtons b
     return answer;
 }
 
+bool ScriptedUiHost::ConfirmReplace(std::string_view question) {
+    m_replaceQuestions.emplace_back(question);
+    return m_replaceAllowed;
+}
+
 void ScriptedUiHost::OpenDialog(DialogModel& dialog) {
     dialog.MarkOpen();
     m_dialogs.push_back(&dialog);
@@ -79,6 +84,7 @@ void ScriptedUiHost::ClearRecords() {
     m_errors.clear();
     m_statusTexts.clear();
     m_fileRequests.clear();
+    m_replaceQuestions.clear();
     m_barRefreshes.clear();
     m_repaints = 0;
     m_erasingRepaints = 0;

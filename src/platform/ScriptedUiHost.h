@@ -24,6 +24,7 @@ public:
     DialogAnswer ShowMessage(std::string_view text, MessageButtons buttons, MessageIcon icon,
                              DialogAnswer defaultButton) override;
     using UiHost::ShowMessage;
+    bool ConfirmReplace(std::string_view question) override;
     void OpenDialog(DialogModel& dialog) override;
     void SetStatusText(std::string_view text) override;
     void BeginWaitCursor() override { ++m_waitCursorDepth; }
@@ -38,6 +39,8 @@ public:
 
     void QueueAnswer(DialogAnswer answer) { m_answers.push_back(answer); }
     void SetDefaultAnswer(DialogAnswer answer) { m_defaultAnswer = answer; }
+    // Whether exports may replace files of other kinds (--force); no by default.
+    void SetReplaceAllowed(bool allowed) { m_replaceAllowed = allowed; }
     void QueueFile(std::optional<std::string> path) { m_files.push_back(std::move(path)); }
     void SetEscapeDown(bool down) { m_escapeDown = down; }
     // The dialog on top, the last opened that is still open; null when none is.
@@ -63,12 +66,14 @@ public:
     int LayoutCount() const { return m_layoutCount; }
     int WaitCursorDepth() const { return m_waitCursorDepth; }
     std::size_t PendingAnswers() const { return m_answers.size(); }
+    const std::vector<std::string>& ReplaceQuestions() const { return m_replaceQuestions; }
 
 private:
     std::deque<DialogAnswer> m_answers;
     std::vector<DialogModel*> m_dialogs;
     std::deque<std::optional<std::string>> m_files;
     DialogAnswer m_defaultAnswer = DialogAnswer::Ok;
+    bool m_replaceAllowed = false;
     bool m_escapeDown = false;
     ScreenSize m_screen{1920, 1080};
     std::function<void(const ShownMessage&)> m_messageListener;
@@ -77,6 +82,7 @@ private:
     std::vector<std::string> m_errors;
     std::vector<std::string> m_statusTexts;
     std::vector<FileDialogRequest> m_fileRequests;
+    std::vector<std::string> m_replaceQuestions;
     std::map<DialogBar, bool> m_barVisible;
     std::map<DialogBar, int> m_barRefreshes;
     int m_repaints = 0;

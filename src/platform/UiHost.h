@@ -58,6 +58,11 @@ public:
         ShowMessage(text, MessageButtons::Ok, MessageIcon::Error, DialogAnswer::Ok);
     }
 
+    // Asks whether an export may replace an existing file that is not of its own kind; the
+    // question ends in "Replace it?". The desktop program asks the user, No being the default;
+    // the headless host answers as it was told, which is no unless the command line says --force.
+    virtual bool ConfirmReplace(std::string_view question) = 0;
+
     // Shows a modal dialog. The Qt program returns when it closes; the headless host keeps it
     // open until a test or a script presses one of its closing buttons. Callers act in the
     // dialog's button handlers, never on the return.

@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "ParameterReport.h"
+#include "ScriptReader.h"
 #include "ScriptSession.h"
 #include "Settings.h"
 #include "app/CApp.h"
@@ -15,8 +16,11 @@
 
 namespace kivo::script {
 
+static_assert(ScriptReader::kMaxLineLength == 8192, "the help below names the line limit");
+
 const char* const kScriptHelp =
-    R"(Script lines (one per line; blank lines and lines starting with # are skipped):
+    R"(Script lines (one per line of at most 8192 characters, read as the script runs; blank lines
+and lines starting with # are skipped; binary data or a read error ends the script as a failure):
   command ID             invoke command number ID as its menu item would, then wait until no
                          measurement is pending or until a dialog opens
   answer ok|cancel|yes|no|simulate
@@ -64,16 +68,6 @@ namespace {
 
 // A Symmetry test of 41 sweeps with the longest cool-downs takes about five hours.
 constexpr std::chrono::minutes kLongestProcedure{6 * 60};
-
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> words;
-    std::istringstream stream(line);
-    std::string word;
-    while (stream >> word) {
-        words.push_back(word);
-    }
-    return words;
-}
 
 // The rest of the line after the first word, trimmed: file names may hold blanks.
 std::string Argument(const std::string& line) {
@@ -127,6 +121,10 @@ public:
             const auto answer = answers.find(words[1]);
             if (answer == answers.end()) {
                 return "Not an answer: " + Shortened(words[1]);
+            }
+            if (m_session.Ui().PendingAnswers() >= ScriptSteps::kMaxAnswers) {
+                return "More than " + std::to_string(ScriptSteps::kMaxAnswers) +
+                       " answers are waiting for questions; no command asks so many.";
             }
             m_session.Ui().QueueAnswer(answer->second);
             return {};
@@ -333,43 +331,40 @@ bool IsQuitLine(const std::string& line) {
     return words.size() == 1 && words[0] == "quit";
 }
 
-ScriptOutcome RunScript(ScriptSession& session, std::istream& script, std::ostream& out,
+ScriptOutcome RunScript(ScriptSession& session, ByteSource& script, std::ostream& out,
                         std::ostream& errors) {
     Runner runner(session, out);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(script, line);) {
-        // A byte-order mark, as some editors write one, is not part of the first line.
-        if (lines.empty() && line.starts_with("\xEF\xBB\xBF")) {
-            line.erase(0, 3);
-        }
-        lines.push_back(line);
-    }
-    const auto verb = [&lines](std::size_t i) {
-        const std::vector<std::string> words = Words(lines[i]);
-        return words.empty() ? std::string() : words[0];
+    ScriptReader reader(script);
+    ScriptSteps steps(reader);
+    const auto fail = [&](std::size_t line, const std::string& error) {
+        errors << session.ProgramName() << ": line " << line << ": " << error << '\n';
+        return ScriptOutcome::Failed;
     };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (IsQuitLine(lines[i])) {
+    for (;;) {
+        std::optional<ScriptStep> step;
+        try {
+            step = steps.Next();
+        } catch (const ScriptReadError& error) {
+            return fail(error.Line(), error.what());
+        }
+        if (!step) {
+            return ScriptOutcome::Finished;
+        }
+        if (IsQuitLine(step->line.text)) {
             return ScriptOutcome::Quit;
         }
-        const int number = static_cast<int>(i) + 1;
         std::string error;
         const std::size_t errorsBefore = session.ErrorCount();
         try {
             // The answers written after a command are queued before it runs.
-            std::size_t answers = i + 1;
-            if (verb(i) == "command" || verb(i) == "press") {
-                while (answers < lines.size() && verb(answers) == "answer") {
-                    ++answers;
+            for (const ScriptLine& answer : step->answers) {
+                if (error.empty()) {
+                    error = runner.Run(answer.text);
                 }
             }
-            for (std::size_t a = i + 1; a < answers && error.empty(); ++a) {
-                error = runner.Run(lines[a]);
-            }
             if (error.empty()) {
-                error = runner.Run(lines[i]);
+                error = runner.Run(step->line.text);
             }
-            i = answers - 1;
         } catch (const std::exception& exception) {
             error = exception.what();
         }
@@ -379,18 +374,21 @@ ScriptOutcome RunScript(ScriptSession& session, std::istream& script, std::ostre
             error = *shown;
         }
         if (!error.empty()) {
-            errors << session.ProgramName() << ": line " << number << ": " << error << '\n';
-            return ScriptOutcome::Failed;
+            return fail(step->line.number, error);
         }
     }
-    return ScriptOutcome::Finished;
 }
 
-bool HasQuitLine(std::istream& script) {
-    for (std::string line; std::getline(script, line);) {
-        if (IsQuitLine(line)) {
-            return true;
+bool HasQuitLine(ByteSource& script) {
+    ScriptReader reader(script);
+    try {
+        while (const std::optional<ScriptLine> line = reader.Next()) {
+            if (IsQuitLine(line->text)) {
+                return true;
+            }
         }
+    } catch (const ScriptReadError&) {
+        // The run itself reports what is wrong with the script.
     }
     return false;
 }

@@ -2,14 +2,13 @@
 
 #include "DriverModel.h"
 #include "PassiveComponents.h"
+#include "platform/FileIo.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <set>
-#include <sstream>
 
 namespace kivo::sim {
 namespace {
@@ -283,13 +282,15 @@ Preset ParsePreset(std::string_view json, const std::string& origin) {
 }
 
 Preset LoadPreset(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw PresetError("Could not open the preset \"" + path.string() + "\".");
+    // A preset is a page of JSON; a megabyte is far beyond any.
+    constexpr SizeLimit kLargest{1 << 20, "a preset"};
+    std::string text;
+    try {
+        text = ReadWholeFile(path, kLargest);
+    } catch (const ArchiveException& error) {
+        throw PresetError("Could not open the preset \"" + path.string() + "\": " + error.what());
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParsePreset(text.str(), path.string());
+    return ParsePreset(text, path.string());
 }
 
 Preset DefaultPreset() {

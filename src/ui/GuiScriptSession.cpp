@@ -6,7 +6,7 @@
 #include "QtUiHost.h"
 #include "WidgetImage.h"
 #include "app/CApp.h"
-#include "platform/FileIo.h"
+#include "platform/FileSource.h"
 #include "script/ScriptRunner.h"
 
 #include <QCoreApplication>
@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 namespace kivo {
@@ -72,7 +73,7 @@ std::optional<std::string> GuiScriptSession::SaveWindowImage(const std::filesyst
     QCoreApplication::processEvents();
     m_window.UpdateIdle();
     QCoreApplication::processEvents();
-    return SaveWidgetImage(m_window, path);
+    return SaveWidgetImage(m_window, path, m_ui);
 }
 
 std::optional<std::string>
@@ -83,20 +84,20 @@ GuiScriptSession::WriteReport(const std::filesystem::path& path,
 
 std::optional<int> RunScriptInWindow(CApp& app, QtUiHost& ui, MainWindow& window,
                                      const std::filesystem::path& path) {
-    std::string text;
+    // Read twice, line by line: first for a "quit" line, which makes the run unattended.
+    bool unattended = false;
+    std::unique_ptr<FileSource> script;
     try {
-        text = ReadWholeFile(path);
+        FileSource scan(path);
+        unattended = script::HasQuitLine(scan);
+        script = std::make_unique<FileSource>(path);
     } catch (const std::exception& error) {
-        std::cerr << "kivo-la: could not read the script " << path.string() << ": " << error.what()
-                  << '\n';
+        std::cerr << "kivo-la: could not read the script: " << error.what() << '\n';
         return 2;
     }
-    std::istringstream lines(text);
-    const bool unattended = script::HasQuitLine(lines);
-    std::istringstream script(text);
     std::ostringstream errors;
     GuiScriptSession session(app, ui, window);
-    const script::ScriptOutcome outcome = script::RunScript(session, script, std::cout, errors);
+    const script::ScriptOutcome outcome = script::RunScript(session, *script, std::cout, errors);
     std::cerr << errors.str();
     if (outcome == script::ScriptOutcome::Quit) {
         // Closing asks about unsaved changes as it asks the user; the script's answers count.

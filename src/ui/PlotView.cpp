@@ -231,7 +231,7 @@ void PlotView::wheelEvent(QWheelEvent* event) {
 std::optional<std::string> PlotView::SaveImage(const std::filesystem::path& path, QSize size) {
     Scenes scenes;
     BuildScene(scenes, size.width(), size.height(), false);
-    return SavePlotImage(scenes.Shown(), path);
+    return SavePlotImage(scenes.Shown(), path, m_app.Ui());
 }
 
 } // namespace kivo

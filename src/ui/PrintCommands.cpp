@@ -48,7 +48,7 @@ std::optional<std::string> PrintCommands::ExportPdf(const std::filesystem::path&
         layout.setOrientation(*orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                          : QPageLayout::Portrait);
     }
-    const PrintedReport written = WriteReportPdf(ReportInputFor(m_app), layout, path);
+    const PrintedReport written = WriteReportPdf(ReportInputFor(m_app), layout, path, m_app.Ui());
     if (!written.error && written.page.textCut) {
         WarnOfTextLeftOut(m_app.Ui());
     }
@@ -62,10 +62,10 @@ void PrintCommands::PrintOn(QPrinter& printer) {
     const bool preview = printer.paintEngine()->type() == QPaintEngine::Picture;
     const bool toPdfFile = printer.outputFormat() == QPrinter::PdfFormat &&
                            !printer.outputFileName().isEmpty() && !preview;
-    const PrintedReport printed = toPdfFile
-                                      ? WriteReportPdf(ReportInputFor(m_app), printer.pageLayout(),
-                                                       printer.outputFileName().toStdString())
-                                      : PrintReportPage(printer, ReportInputFor(m_app));
+    const PrintedReport printed =
+        toPdfFile ? WriteReportPdf(ReportInputFor(m_app), printer.pageLayout(),
+                                   printer.outputFileName().toStdString(), m_app.Ui())
+                  : PrintReportPage(printer, ReportInputFor(m_app));
     if (printed.error) {
         m_app.Ui().ShowError(*printed.error);
     } else if (printed.page.textCut && !preview) {

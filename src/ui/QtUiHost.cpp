@@ -81,6 +81,16 @@ void QtUiHost::OpenDialog(DialogModel& dialog) {
     window->open();
 }
 
+bool QtUiHost::ConfirmReplace(std::string_view question) {
+    if (m_script != nullptr) {
+        return m_script->ConfirmReplace(question);
+    }
+    return QMessageBox::question(
+               m_window, QStringLiteral("KIVO LA"),
+               QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 DialogAnswer QtUiHost::ShowMessage(std::string_view text, MessageButtons buttons, MessageIcon icon,
                                    DialogAnswer defaultButton) {
     if (m_script != nullptr) {

@@ -24,6 +24,7 @@ public:
     DialogAnswer ShowMessage(std::string_view text, MessageButtons buttons, MessageIcon icon,
                              DialogAnswer defaultButton) override;
     using UiHost::ShowMessage;
+    bool ConfirmReplace(std::string_view question) override;
     void OpenDialog(DialogModel& dialog) override;
     void SetStatusText(std::string_view text) override;
     void BeginWaitCursor() override;

@@ -1,7 +1,7 @@
 #include "WidgetImage.h"
 
 #include "platform/Archive.h"
-#include "platform/FileIo.h"
+#include "platform/ExportTarget.h"
 
 #include <QBuffer>
 #include <QPixmap>
@@ -12,7 +12,8 @@
 
 namespace kivo {
 
-std::optional<std::string> SaveWidgetImage(QWidget& widget, const std::filesystem::path& path) {
+std::optional<std::string> SaveWidgetImage(QWidget& widget, const std::filesystem::path& path,
+                                           UiHost& ui) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -26,8 +27,9 @@ std::optional<std::string> SaveWidgetImage(QWidget& widget, const std::filesyste
         return "The window image could not be made: " + path.filename().string();
     }
     try {
-        WriteFileAtomically(
-            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        WriteExportFile(path,
+                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                        ExportKind::Png, ui);
     } catch (const ArchiveException& error) {
         return std::string(error.what());
     }

@@ -59,10 +59,10 @@ int main(int argc, char* argv[]) {
     }
     parser.process(remaining);
 
-    const std::filesystem::path settings =
+    const kivo::SettingsLocation settings =
         parser.isSet(settingsOption)
-            ? std::filesystem::path(parser.value(settingsOption).toStdString())
-            : kivo::DefaultSettingsPath();
+            ? kivo::SettingsLocation(parser.value(settingsOption).toStdString())
+            : kivo::DefaultSettingsLocation();
     kivo::QtEventLoop loop;
     kivo::QtUiHost ui;
     kivo::CApp app(ui, loop, settings, std::move(audio));

@@ -71,7 +71,8 @@ TEST(SettingsStoreTest, MeasurementDefaultsReplaceTheirValuesAndAreSavedBack) {
 }
 
 TEST(SettingsStoreTest, CommentsAndUnknownKeysOfTheFileSurviveTheSave) {
-    HeadlessApp h("; my bench settings\n[User Registration]\n; who\nName=Ada\n[Extra]\nKeep=me\n");
+    HeadlessApp h(
+        "; my bench settings\n[User Registration]\n; who\nName=Ada\n[LA Setup]\nKeep=me\n");
     h.app->InitInstance();
     EXPECT_EQ(h.State().user.name, "Ada");
     h.State().user.name = "Grace";
@@ -79,7 +80,7 @@ TEST(SettingsStoreTest, CommentsAndUnknownKeysOfTheFileSurviveTheSave) {
     const std::string text = test::ReadText(h.SettingsFile());
     EXPECT_EQ(text.rfind("; my bench settings\n[User Registration]\n; who\nName=Grace\n", 0), 0u)
         << text;
-    EXPECT_NE(text.find("[Extra]\nKeep=me\n"), std::string::npos);
+    EXPECT_NE(text.find("Keep=me\n"), std::string::npos);
 }
 
 TEST(SettingsStoreTest, AFileDeletedDuringTheRunIsNotRecreated) {
@@ -88,6 +89,17 @@ TEST(SettingsStoreTest, AFileDeletedDuringTheRunIsNotRecreated) {
     std::filesystem::remove(h.SettingsFile());
     EXPECT_FALSE(h.app->ExitInstance());
     EXPECT_FALSE(std::filesystem::exists(h.SettingsFile()));
+}
+
+TEST(SettingsStoreTest, AFileReplacedByAnotherDuringTheRunIsNotWrittenOver) {
+    HeadlessApp h;
+    h.app->InitInstance();
+    const std::string csv = "Freq;Ohm;Deg\n10,000;+7,1179;+25,2241\n";
+    test::WriteText(h.SettingsFile(), csv);
+    const std::optional<std::string> error = h.app->ExitInstance();
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("is no longer a settings file"), std::string::npos) << *error;
+    EXPECT_EQ(test::ReadText(h.SettingsFile()), csv);
 }
 
 TEST(SettingsStoreTest, AFailedSaveAtExitSaysSoAndKeepsThePreviousFile) {
@@ -147,21 +159,68 @@ TEST(SettingsStoreTest, UnusableValuesKeepTheDefaultAndAreNamed) {
 }
 
 TEST(SettingsStoreTest, AFileThatIsNoSettingsFileIsRefusedAndLeftUntouched) {
-    const std::string binary("\x00\x01KIVO\xff\x00project", 15);
-    const std::string prose = "Dear bench,\nthis is a letter\nand not a settings file\nat all\n";
-    for (const std::string& content : {binary, prose}) {
+    const std::pair<std::string, const char*> cases[] = {
+        {std::string("\x00\x01KIVO\xff\x00project", 15), "binary data"},
+        {test::ReadText(KIVO_DATA_DIR "/cut.laz"), "binary data"},
+        {"Dear bench,\nthis is a letter\nand not a settings file\nat all\n", "line 1"},
+        {"Freq;Ohm;Deg\n10,000;+7,1179;+25,2241\n20,000;+7,2066;+25,5530\n",
+         "line 1, \"Freq;Ohm;Deg\""},
+        {"[User Registration]\nName=Ada\n[My Own]\nKey=1\n", "line 3, \"[My Own]\""},
+    };
+    for (const auto& [content, why] : cases) {
         test::TempDir dir;
-        const std::filesystem::path file = dir / "notes.txt";
+        const std::filesystem::path file = dir / "measure.csv";
         test::WriteText(file, content);
         ScriptedUiHost ui;
         VirtualEventLoop loop;
         {
             CApp app(ui, loop, file, test::LockstepSimulation(loop));
             EXPECT_NE(app.Properties().Refusal().find("is not a settings file"), std::string::npos);
+            EXPECT_NE(app.Properties().Refusal().find(why), std::string::npos)
+                << app.Properties().Refusal();
             app.ExitInstance();
         }
         EXPECT_EQ(test::ReadText(file), content);
+        EXPECT_FALSE(std::filesystem::exists(dir / "TestLeads.cal"));
     }
+}
+
+TEST(SettingsStoreTest, AReplacedValueIsNamedWithTheValueItNowHolds) {
+    // The measurement defaults set the line-in calibration at every start: that is its value.
+    HeadlessApp h("[LA Setup]\nLA Line In Calibration=0\n[Impedance Setup]\nMax Z Lin=-5\n");
+    h.app->InitInstance();
+    const std::vector<std::string> lines = h.app->Properties().Replacements();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+              "Impedance Setup/Max Z Lin = -5 was replaced by 1000: outside 0.1 to 1e+06.");
+    EXPECT_EQ(lines[1].rfind("LA Setup/LA Line In Calibration = 0 was replaced by 1090.2377: ", 0),
+              0u)
+        << lines[1];
+}
+
+TEST(SettingsStoreTest, WithoutASettingsFolderTheDefaultsRunAndNothingIsSaved) {
+    test::TempDir dir;
+    ScriptedUiHost ui;
+    VirtualEventLoop loop;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path()); // where a relative name would land
+    {
+        CApp app(ui, loop, SettingsLocationFor({}, nullptr, nullptr),
+                 test::LockstepSimulation(loop));
+        EXPECT_TRUE(app.Properties().Refusal().empty());
+        app.InitInstance();
+        ASSERT_FALSE(ui.Messages().empty());
+        EXPECT_NE(ui.Messages()[0].text.find("Neither HOME nor XDG_CONFIG_HOME"),
+                  std::string::npos);
+        EXPECT_NE(ui.Messages()[0].text.find("The program runs on its default settings."),
+                  std::string::npos);
+        EXPECT_EQ(app.State().display.maxZLin, 1000.0);
+        EXPECT_FALSE(app.TestLeadsFile().Save());
+        EXPECT_NE(ui.Errors().back().find("There is no settings folder"), std::string::npos);
+        EXPECT_FALSE(app.ExitInstance());
+    }
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 TEST(RestoreDefaultSettingsTest, CancelChangesNothing) {

@@ -100,18 +100,23 @@ cp "$work/notes.txt" "$work/notes.kept"
 run project-name 2 --simulate sweep --project "$work/notes.txt"
 expect project-name err "project files end in .laz"
 expect_same project-name "$work/notes.txt" "$work/notes.kept"
+# settings_refused NAME FILE PATTERN: FILE as --settings is refused (status 2, PATTERN on
+# standard error) and left as it was.
+settings_refused() {
+    cp "$2" "$work/$1.kept"
+    (cd "$work" && "$cli" --settings "$2" --simulate info > /dev/null 2> "$work/$1.err")
+    local status=$?
+    [ "$status" -eq 2 ] || { echo "FAILED $1: exit status $status"; failures=$((failures + 1)); }
+    grep -q -- "$3" "$work/$1.err" || { echo "FAILED $1: no /$3/"; failures=$((failures + 1)); }
+    expect_same "$1" "$2" "$work/$1.kept"
+}
 cp "$fixtures/cut.laz" "$work/settings.laz"
-cp "$fixtures/cut.laz" "$work/settings.kept"
-(cd "$work" && "$cli" --settings "$work/settings.laz" --simulate info > /dev/null 2> "$work/settings.err")
-status=$?
-[ "$status" -eq 2 ] || { echo "FAILED settings-project: exit status $status"; failures=$((failures + 1)); }
-grep -q "is not a settings file" "$work/settings.err" || { echo "FAILED settings-project: no message"; failures=$((failures + 1)); }
-expect_same settings-project "$work/settings.laz" "$work/settings.kept"
+settings_refused settings-project "$work/settings.laz" "is not a settings file"
 
 # Scripts.
 mkdir -p "$work/a-folder"
 run script-folder 2 script "$work/a-folder"
-expect script-folder err "is a folder, not a script"
+expect script-folder err "is a folder, not a file"
 printf '\xEF\xBB\xBFprint status\n' > "$work/bom.txt"
 run script-bom 0 --simulate script "$work/bom.txt"
 expect script-bom out "^Using the simulated jig"
@@ -129,6 +134,80 @@ expect set-nan err "The value of sweep-level must be a number"
 printf 'set Impedance Setup/Primary Calibration = 0\n' > "$work/set-key.txt"
 run set-key 1 --simulate script "$work/set-key.txt"
 expect set-key err "Primary Calibration was refused \(outside 0.5 to 2\)"
+
+# Exports never replace the program's own files, nor other files unless --force says so; an
+# earlier export is replaced. The project of the sweep case above is the victim.
+cp "$work/sweep/p.laz" "$work/victim.laz"
+cp "$work/sweep/p.laz" "$work/victim.kept"
+cp "$work/sweep/p.laz" "$work/project-copy.txt"
+for option in --export --clio; do
+    run "export-over-project$option" 2 --simulate sweep "$option" "$work/victim.laz"
+    expect "export-over-project$option" err "An export is never written to"
+    expect_same "export-over-project$option" "$work/victim.laz" "$work/victim.kept"
+    run "export-over-copy$option" 2 --simulate sweep "$option" "$work/project-copy.txt"
+    expect "export-over-copy$option" err "exists and is not an impedance data export"
+    expect_same "export-over-copy$option" "$work/project-copy.txt" "$work/victim.kept"
+done
+run export-forced 0 --simulate --force sweep --export "$work/project-copy.txt"
+grep -q "^Freq" "$work/project-copy.txt" || { echo "FAILED export-forced: not replaced"; failures=$((failures + 1)); }
+run export-again 0 --simulate sweep --export "$work/project-copy.txt"
+# (Without a Symmetry test its export is refused for that first.)
+for line in "export $work/victim.laz" "clio $work/victim.laz" "export-symmetry $work/victim.laz"; do
+    printf '%s\n' "$line" > "$work/export.kivo"
+    run "script-${line%% *}" 1 --simulate script "$work/export.kivo"
+    expect "script-${line%% *}" err "line 1: (An export is never written to|There is no Symmetry test)"
+    expect_same "script-${line%% *}" "$work/victim.laz" "$work/victim.kept"
+done
+printf 'export-symmetry %s\n' "$work/symmetry.txt" > "$work/symmetry.kivo"
+run export-symmetry-no-test 1 --simulate script "$work/symmetry.kivo"
+expect export-symmetry-no-test err "There is no Symmetry test to export"
+[ -e "$work/symmetry.txt" ] && { echo "FAILED export-symmetry-no-test: a report was written"; failures=$((failures + 1)); }
+
+# Saving through a link writes the file it points to, and the link stays.
+mkdir -p "$work/store"
+cp "$work/sweep/p.laz" "$work/store/real.laz"
+ln -s store/real.laz "$work/link.laz"
+printf 'save-project %s\n' "$work/link.laz" > "$work/link.kivo"
+run save-through-link 0 --simulate script "$work/link.kivo"
+[ -L "$work/link.laz" ] || { echo "FAILED save-through-link: the link was replaced"; failures=$((failures + 1)); }
+cmp -s "$work/store/real.laz" "$work/victim.kept" && { echo "FAILED save-through-link: the store's file is as it was"; failures=$((failures + 1)); }
+printf '[User Registration]\nName=Ada\n' > "$work/store/real.ini"
+ln -s store/real.ini "$work/link.ini"
+(cd "$work" && "$cli" --settings "$work/link.ini" --simulate info > /dev/null 2>&1)
+[ -L "$work/link.ini" ] && grep -q "^\[Scope Setup\]" "$work/store/real.ini" || { echo "FAILED settings-through-link"; failures=$((failures + 1)); }
+
+# A European CSV is no settings file: refused and left as it was.
+printf 'Freq;Ohm;Deg\n10,000;+7,1179;+25,2241\n20,000;+7,2066;+25,5530\n' > "$work/measure.csv"
+settings_refused settings-csv "$work/measure.csv" 'line 1, "Freq;Ohm;Deg"'
+
+run command-without-number 2 --simulate command
+expect command-without-number err "command takes one or more command numbers"
+
+# Inputs that never end or block are refused at once (timeout only guards against a hang).
+mkfifo "$work/pipe.kivo" "$work/pipe.zma"
+run script-device 2 script /dev/zero
+expect script-device err "is a device, not a file"
+run script-pipe 2 script "$work/pipe.kivo"
+expect script-pipe err "is a named pipe, not a file"
+run import-device 1 import /dev/zero
+expect import-device err "is a device, not a file"
+run import-pipe 1 import "$work/pipe.zma"
+expect import-pipe err "is a named pipe, not a file"
+head -c 1000000 /dev/urandom > "$work/random.kivo"
+run script-random 1 --simulate script "$work/random.kivo"
+expect script-random err "^kivo-la-cli: line [0-9]+: The line (holds the byte|is longer)"
+stdin_script() {
+    local name=$1 expected=$2 pattern=$3
+    shift 3
+    "$@" | timeout 60 "$cli" --settings "$work/stdin.ini" --simulate script - > /dev/null 2> "$work/$name.err"
+    local status=${PIPESTATUS[1]}
+    [ "$status" -eq "$expected" ] || { echo "FAILED $name: exit status $status, expected $expected"; failures=$((failures + 1)); }
+    grep -Eq -- "$pattern" "$work/$name.err" || { echo "FAILED $name: no /$pattern/"; failures=$((failures + 1)); }
+}
+stdin_script script-stdin-zero 1 "line 1: The line holds the byte 0x00" cat /dev/zero
+stdin_script script-endless-line 1 "line 1: The line is longer than 8192 characters" \
+    sh -c "yes x | tr -d '\n'"
+stdin_script script-stdin-random 1 "line [0-9]+: The line" cat /dev/urandom
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures command-line checks failed"

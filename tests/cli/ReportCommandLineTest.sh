@@ -98,6 +98,22 @@ else
     run report-arguments 2 report
     expect report-arguments err "report takes one PDF file to write"
 
+    # A file of another kind under the report's or the image's name stays, unless --force; an
+    # earlier report is replaced.
+    cp "$work/sweep-report/w.laz" "$work/copy.pdf"
+    cp "$work/sweep-report/w.laz" "$work/copy.png"
+    run report-over-project 2 report "$work/copy.pdf"
+    expect report-over-project err "exists and is not a PDF file"
+    cmp -s "$work/copy.pdf" "$work/sweep-report/w.laz" || fail report-over-project "copy.pdf was changed"
+    printf 'save-plot-image %s\n' "$work/copy.png" > "$work/copy.kivo"
+    run image-over-project 1 --simulate script "$work/copy.kivo"
+    expect image-over-project err "line 1: .*exists and is not a PNG image"
+    cmp -s "$work/copy.png" "$work/sweep-report/w.laz" || fail image-over-project "copy.png was changed"
+    run report-forced 0 --force report "$work/copy.pdf"
+    paper report-forced "$work/copy.pdf" "595 x 842"
+    run report-again 0 report "$work/copy.pdf" --landscape
+    paper report-again "$work/copy.pdf" "842 x 595"
+
     # The script lines: the user information in the title block, images at 1200 x 800.
     cat > "$work/bench.kivo" <<SCRIPT
 set User Registration/Name = Ann Example

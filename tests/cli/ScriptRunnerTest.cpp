@@ -1,6 +1,7 @@
 #include "script/ScriptRunner.h"
 #include "CliSession.h"
 #include "script/ParameterReport.h"
+#include "support/EndlessSource.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ struct Script {
         audio.forceSimulation = true;
         audio.noiseSeed = 1;
         session = std::make_unique<CliSession>(dir / "kivo-la.ini", std::move(audio), false);
-        std::istringstream in(text);
+        MemorySource in(std::as_bytes(std::span(text.data(), text.size())));
         outcome = RunScript(*session, in, out, errors);
         ok = outcome != ScriptOutcome::Failed;
     }
@@ -221,10 +222,26 @@ TEST(ScriptRunnerTest, QuitEndsTheScriptBeforeTheLinesAfterIt) {
     Script s("print status\nquit\nfrobnicate\n");
     EXPECT_EQ(s.outcome, ScriptOutcome::Quit);
     EXPECT_TRUE(s.errors.str().empty());
-    std::istringstream quits("# unattended\n  quit  \n");
-    std::istringstream stays("print status\nquit now\n");
-    EXPECT_TRUE(script::HasQuitLine(quits));
-    EXPECT_FALSE(script::HasQuitLine(stays));
+    const std::string_view quits = "# unattended\n  quit  \n";
+    const std::string_view stays = "print status\nquit now\n";
+    MemorySource quitting(std::as_bytes(std::span(quits.data(), quits.size())));
+    MemorySource staying(std::as_bytes(std::span(stays.data(), stays.size())));
+    EXPECT_TRUE(script::HasQuitLine(quitting));
+    EXPECT_FALSE(script::HasQuitLine(staying));
+}
+
+TEST(ScriptRunnerTest, AScriptThatCannotBeReadOnFailsAfterTheLinesReadWhole) {
+    AudioSetup audio;
+    audio.forceSimulation = true;
+    test::TempDir dir;
+    CliSession session(dir / "kivo-la.ini", std::move(audio), false);
+    test::FailingSource source("print status\n");
+    std::ostringstream out;
+    std::ostringstream errors;
+    EXPECT_EQ(RunScript(session, source, out, errors), ScriptOutcome::Failed);
+    EXPECT_EQ(out.str(), "Using the simulated jig: 8.2-ohm resistor\n") << "the first line ran";
+    EXPECT_EQ(errors.str(), "kivo-la-cli: line 2: The script could not be read: Could not read "
+                            "\"bench.kivo\": Input/output error.\n");
 }
 
 TEST(ScriptRunnerTest, AFailedMeasurementStopsTheScriptAtItsLine) {

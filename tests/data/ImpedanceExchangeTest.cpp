@@ -123,6 +123,100 @@ TEST(ImpedanceImportTest, RefusesFilesWithoutDataOrWithTooMuch) {
               import::Status::FileNotFound);
 }
 
+// The text with each newline replaced by end.
+std::string WithLineEnds(const std::string& text, const std::string& end) {
+    std::string replaced;
+    for (const char c : text) {
+        replaced += c == '\n' ? end : std::string(1, c);
+    }
+    return replaced;
+}
+
+// UTF-16LE as some Windows tools save text, with or without its byte-order mark.
+std::string Utf16(const std::string& text, bool mark) {
+    std::string wide = mark ? std::string("\xFF\xFE") : std::string();
+    for (const char c : text) {
+        wide += c;
+        wide += '\0';
+    }
+    return wide;
+}
+
+// Every third line garbage, or a number written with a comma between data lines.
+std::string Interleaved(const std::string& data, const std::string& odd, int every) {
+    std::istringstream lines(data);
+    std::string text;
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) {
+        text += line + "\n";
+        if (++n % every == 0) {
+            text += odd + "\n";
+        }
+    }
+    return text;
+}
+
+TEST(ImpedanceImportTest, AFileWithoutUsableDataIsRefusedWithTheReason) {
+    const std::string data = Lines(10, 20000, 60);
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "it is empty"},
+        {"\n  \n", "it is empty"},
+        {"Freq;Ohm;Deg\n10,000;+7,1179;+25,2241\n20,000;+7,2066;+25,5530\n",
+         "its numbers are written with commas"},
+        {"10 7,1 25,2\n20 7,2 25,5\n", "its numbers are written with commas"},
+        {Utf16(data, true), "it is UTF-16 text"},
+        {Utf16(data, false), "it is UTF-16 text"},
+        {std::string("10 8 0\n100 8 0\n\0\x01\x02", 17), "it holds binary data"},
+        {"Freq Impedance Phase\nno numbers here\n", "none of its lines holds a frequency"},
+        {"only one point\n100 5 0\n", "only one of its lines holds a frequency"},
+        {Interleaved(data, "garbage line", 3), "20 of its lines among the 60 lines of data are "
+                                               "not data (the first is line 4: \"garbage line\")"},
+        {Interleaved(data, "100 7,5 20", 3), "its numbers are written with commas"},
+        {WithLineEnds(Lines(10, 20000, 400), " "), "its first line is"},
+    };
+    for (const auto& [text, reason] : cases) {
+        CDocZ record;
+        record.Clear();
+        const import::Result result =
+            import::ReadImpedanceText(text, "c.txt", kRate, kPoints, record);
+        EXPECT_EQ(result.status, import::Status::NoData) << reason;
+        const std::string message = import::Message(result);
+        EXPECT_EQ(message.rfind(import::NoDataText, 0), 0u) << message;
+        EXPECT_NE(message.find(reason), std::string::npos) << message;
+        EXPECT_EQ(record.magnitude[100], CDocZ::kEmptyBin);
+    }
+}
+
+TEST(ImpedanceImportTest, ANegativeMagnitudeRefusesTheFile) {
+    CDocZ record;
+    record.Clear();
+    const import::Result result = import::ReadImpedanceText(
+        "* curve\n10 8 0\n100 -8.5 0\n1000 8 0\n", "n.zma", kRate, kPoints, record);
+    EXPECT_EQ(result.status, import::Status::NegativeMagnitude);
+    EXPECT_NE(import::Message(result).find("negative impedance magnitude, -8.5 ohms at 100 Hz on "
+                                           "line 3"),
+              std::string::npos)
+        << import::Message(result);
+    EXPECT_EQ(record.magnitude[100], CDocZ::kEmptyBin);
+}
+
+TEST(ImpedanceImportTest, StrayLinesCommentsAndOldMacLineEndsStillImport) {
+    const std::string data = Lines(10, 20000, 200);
+    const std::string cases[] = {
+        Interleaved(data, "* a comment among the data", 3),
+        Interleaved(data, "Freq Impedance Phase", 60) + "END\n",
+        WithLineEnds(data, "\r"),
+        WithLineEnds(data, "\r\n"),
+    };
+    for (const std::string& text : cases) {
+        CDocZ record;
+        const import::Result result =
+            import::ReadImpedanceText(text, "s.txt", kRate, kPoints, record);
+        EXPECT_EQ(result.status, import::Status::Imported) << import::Message(result);
+        EXPECT_EQ(result.points, 200u);
+    }
+}
+
 TEST(ImpedanceImportTest, RandomBinaryFilesAreNeverReadAsACurve) {
     std::mt19937 random(7);
     for (int file = 0; file < 8; ++file) {

@@ -400,6 +400,52 @@ TEST_F(ProjectFileTest, AFileCutAnywhereLoadsUpToTheCut) {
     EXPECT_EQ(Document().Record(1).magnitude[5], 12.0);
 }
 
+// What a crash leaves on some file systems: the file's length, but zeros in place of its data.
+// Refused as damaged before the project open now is touched; a file of zeros from the second
+// record on is damaged where the zeros begin.
+TEST_F(ProjectFileTest, AProjectOfZeroBytesIsDamagedAndTheOpenProjectStays) {
+    const std::string fresh = SavedFreshProject(h);
+    Document().Record(3).magnitude[7] = 99.0; // the project open now
+    Document().modified = false;
+    for (const std::uintmax_t length : {std::uintmax_t{0}, std::uintmax_t{10},
+                                        std::uintmax_t{1} << 20, std::uintmax_t{fresh.size()}}) {
+        const std::filesystem::path zeros = File("zeros.laz");
+        test::WriteText(zeros, "");
+        std::filesystem::resize_file(zeros, length);
+        h.ui.ClearRecords();
+        EXPECT_FALSE(Project().Open(zeros)) << length;
+        ASSERT_EQ(h.ui.Errors().size(), 1U) << length;
+        EXPECT_NE(h.ui.Errors()[0].find("is damaged"), std::string::npos) << h.ui.Errors()[0];
+        EXPECT_NE(h.ui.Errors()[0].find("the project open before stays"), std::string::npos);
+        EXPECT_EQ(Document().Record(3).magnitude[7], 99.0) << length;
+        EXPECT_FALSE(Document().modified);
+        EXPECT_EQ(Project().Path(), File("v.laz").string());
+    }
+
+    std::string cut = fresh;
+    std::fill(cut.begin() + kUsedRecordBytes, cut.end(), '\0');
+    test::WriteText(File("zero-tail.laz"), cut);
+    h.ui.ClearRecords();
+    EXPECT_FALSE(Project().Open(File("zero-tail.laz")));
+    ASSERT_EQ(h.ui.Errors().size(), 1U);
+    EXPECT_NE(h.ui.Errors()[0].find(kZeroedHeader), std::string::npos) << h.ui.Errors()[0];
+}
+
+TEST_F(ProjectFileTest, AFileLargerThanAnyProjectIsRefusedUnread) {
+    ASSERT_TRUE(Project().SaveTo(File("p.laz")));
+    const std::filesystem::path huge = File("huge.laz");
+    test::WriteText(huge, Bytes(File("p.laz")));
+    std::filesystem::resize_file(huge, std::uintmax_t{300} << 20);
+    Document().Record(3).magnitude[7] = 99.0;
+    h.ui.ClearRecords();
+    EXPECT_FALSE(Project().Open(huge));
+    ASSERT_EQ(h.ui.Errors().size(), 1U);
+    EXPECT_NE(h.ui.Errors()[0].find("is larger than 256 MB, the most a project can be"),
+              std::string::npos)
+        << h.ui.Errors()[0];
+    EXPECT_EQ(Document().Record(3).magnitude[7], 99.0);
+}
+
 TEST_F(ProjectFileTest, AFailedSaveLeavesThePreviousFileAsItWas) {
     FillProject();
     const std::filesystem::path path = File("keep.laz");

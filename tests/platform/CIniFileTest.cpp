@@ -61,6 +61,34 @@ TEST(CIniFileTest, WritesCommentsBackAndNoBlanksAroundTheEqualsSign) {
                                "; trailing note\n");
 }
 
+TEST(CIniFileTest, OnlyIniLinesOfKnownSectionsMakeASettingsFile) {
+    const std::string_view known[] = {"User Registration", "Impedance Setup"};
+    const std::pair<std::string, const char*> refused[] = {
+        {"Freq;Ohm;Deg\n10,000;+7,1179;+25,2241\n", "line 1, \"Freq;Ohm;Deg\","},
+        {"Dear bench,\nthis is a letter = not settings\n", "line 1, \"Dear bench,\","},
+        {std::string("\0\0\0\0\0\0\0@\1\0\0\0", 12), "binary data"},
+        {"[Impedance Setup]\nMax Z Lin=10\n[Extra]\nKeep=me\n",
+         "line 3, \"[Extra]\", names a section this program does not have"},
+        {"Name=Ada\n[User Registration]\n", "is a key outside every section"},
+        {"[User Registration\nName=Ada\n", "is not a section header"},
+        {"[Impedance Setup]\n=1\n", "is neither a section, a key nor a comment"},
+    };
+    for (const auto& [text, why] : refused) {
+        const std::optional<std::string> problem = CIniFile::TextShapeProblem(text, known);
+        ASSERT_TRUE(problem) << text;
+        EXPECT_NE(problem->find(why), std::string::npos) << *problem;
+    }
+    const char* accepted[] = {
+        "",
+        "\n\n",
+        "\xEF\xBB\xBF; written by hand\r\n[ Impedance Setup ] ; the bench\r\n"
+        "Max Z Lin = 250 ; inline\r\n# note\r\n\r\n[User Registration]\nName=A;B\n",
+    };
+    for (const char* text : accepted) {
+        EXPECT_EQ(CIniFile::TextShapeProblem(text, known), std::nullopt) << text;
+    }
+}
+
 TEST(CIniFileTest, DoublesReadBackExactly) {
     for (const double value : {1090.2377, 27.55, 0.1, 1.0 / 3.0, -1e-300, 20000.0}) {
         CIniFile ini;

@@ -14,8 +14,10 @@
 #include "ui/QtUiHost.h"
 
 #include "app/CApp.h"
+#include "platform/ScriptedUiHost.h"
 #include "state/CommandIds.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
@@ -133,17 +135,18 @@ TEST(PlotImageTest, SavesPngAndSvgAndRefusesOtherNames) {
     ImpedancePlotInput input = ScreenPlotInput();
     input.records[0] = workbench.Input();
     const PlotScene scene = BuildImpedancePlotScene(input).scene;
+    ScriptedUiHost ui;
 
-    ASSERT_FALSE(SavePlotImage(scene, dir / "plot.png"));
+    ASSERT_FALSE(SavePlotImage(scene, dir / "plot.png", ui));
     const QImage png(QString::fromStdString((dir / "plot.png").string()));
     EXPECT_EQ(png.size(), QSize(915, 600));
 
-    ASSERT_FALSE(SavePlotImage(scene, dir / "plot.SVG"));
+    ASSERT_FALSE(SavePlotImage(scene, dir / "plot.SVG", ui));
     QSvgRenderer svg(QString::fromStdString((dir / "plot.SVG").string()));
     EXPECT_TRUE(svg.isValid());
     EXPECT_EQ(svg.viewBox(), QRect(0, 0, 915, 600));
 
-    const std::optional<std::string> refused = SavePlotImage(scene, dir / "plot.jpg");
+    const std::optional<std::string> refused = SavePlotImage(scene, dir / "plot.jpg", ui);
     ASSERT_TRUE(refused);
     EXPECT_EQ(*refused, "A plot image is saved as .png or .svg: plot.jpg");
     EXPECT_FALSE(std::filesystem::exists(dir / "plot.jpg"));
@@ -268,31 +271,43 @@ TEST_F(PlotViewTest, StatusPaneAndNotesNameTheRecordOnTop) {
     KeepScreenshot(window.grab().toImage(), "window-dark.png");
 }
 
-// A bench script in the window: a real sweep on the simulated jig, the plot saved as PNG, and
-// "quit" closing the program once the unsaved question is answered.
-TEST(GuiScriptTest, MeasuresSavesThePlotAndQuits) {
+// The program's window on the simulated jig, shown.
+struct ShownWindow {
+    ShownWindow()
+        : app(ui, loop, dir / "kivo-la.ini", SimulatedJig())
+        , window(app) {
+        ui.SetWindow(&window);
+        app.InitInstance();
+        window.show();
+    }
+    ~ShownWindow() { ui.SetWindow(nullptr); }
+
     test::TempDir dir;
     QtEventLoop loop;
     QtUiHost ui;
-    CApp app(ui, loop, dir / "kivo-la.ini", SimulatedJig());
-    MainWindow window(app);
-    ui.SetWindow(&window);
-    app.InitInstance();
-    window.show();
+    CApp app;
+    MainWindow window;
+};
+
+// A bench script in the window: a real sweep on the simulated jig, the plot saved as PNG, and
+// "quit" closing the program once the unsaved question is answered.
+TEST(GuiScriptTest, MeasuresSavesThePlotAndQuits) {
+    ShownWindow w;
+    const std::filesystem::path& dir = w.dir.Path();
     const std::filesystem::path image = dir / "sweep.png";
     std::ofstream(dir / "bench.kivo") << "jig " KIVO_PRESET_DIR "/woofer-6.5.json\n"
                                       << "command 1338\n"
                                       << "save-plot-image " << image.string() << "\n"
                                       << "answer no\n"
                                       << "quit\n";
-    EXPECT_EQ(RunScriptInWindow(app, ui, window, dir / "bench.kivo"), 0);
-    EXPECT_NEAR(app.Document().Workbench().Parameters().Fs, 45.4, 1.0);
+    EXPECT_EQ(RunScriptInWindow(w.app, w.ui, w.window, dir / "bench.kivo"), 0);
+    EXPECT_NEAR(w.app.Document().Workbench().Parameters().Fs, 45.4, 1.0);
     const QImage saved(QString::fromStdString(image.string()));
-    EXPECT_EQ(saved.size(), window.View()->size());
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(saved.size(), w.window.View()->size());
+    EXPECT_FALSE(w.window.isVisible());
 
     // A script without "quit" that fails leaves the window to the user with the error shown.
-    window.show();
+    w.window.show();
     std::ofstream(dir / "bad.kivo") << "save-plot-image " << (dir / "plot.bmp").string() << "\n";
     QTimer::singleShot(0, [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -301,8 +316,58 @@ TEST(GuiScriptTest, MeasuresSavesThePlotAndQuits) {
                   "kivo-la: line 1: A plot image is saved as .png or .svg: plot.bmp");
         box->close();
     });
-    EXPECT_EQ(RunScriptInWindow(app, ui, window, dir / "bad.kivo"), std::nullopt);
-    ui.SetWindow(nullptr);
+    EXPECT_EQ(RunScriptInWindow(w.app, w.ui, w.window, dir / "bad.kivo"), std::nullopt);
+}
+
+// A script in the window has no one to ask: an image never replaces a file of another kind.
+TEST(GuiScriptTest, ImagesDoNotReplaceFilesOfAnotherKind) {
+    ShownWindow w;
+    const std::filesystem::path& dir = w.dir.Path();
+    const std::string notes = "[User Registration]\nName=Ada\n";
+    for (const char* name : {"notes.png", "plot.svg"}) {
+        std::ofstream(dir / name) << notes;
+    }
+    std::ofstream(dir / "images.kivo")
+        << "save-window-image " << (dir / "notes.png").string() << "\nquit\n";
+    std::ofstream(dir / "plot.kivo")
+        << "save-plot-image " << (dir / "plot.svg").string() << "\nquit\n";
+    for (const char* script : {"images.kivo", "plot.kivo"}) {
+        EXPECT_EQ(RunScriptInWindow(w.app, w.ui, w.window, dir / script), 1) << script;
+    }
+    for (const char* name : {"notes.png", "plot.svg"}) {
+        EXPECT_EQ(test::ReadText(dir / name), notes) << name;
+    }
+}
+
+// In the window the user is asked before an export replaces a file of another kind.
+TEST(ReplaceQuestionTest, TheUsersAnswerDecides) {
+    ShownWindow w;
+    const std::filesystem::path notes = w.dir / "notes.txt";
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        test::WriteText(notes, "my notes\n");
+        QString asked;
+        QString refused;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            asked = box->text();
+            // A refusal follows as an error box.
+            QTimer::singleShot(0, [&] {
+                if (auto* error = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    refused = error->text();
+                    error->close();
+                }
+            });
+            box->button(answer)->click();
+        });
+        const bool written = w.app.Exchange().WriteKivo(notes);
+        EXPECT_EQ(written, answer == QMessageBox::Yes);
+        EXPECT_TRUE(asked.endsWith(QStringLiteral("Replace it?"))) << asked.toStdString();
+        EXPECT_EQ(refused.contains(QStringLiteral("it was left as it was")),
+                  answer == QMessageBox::No)
+            << refused.toStdString();
+        EXPECT_EQ(test::ReadText(notes) == "my notes\n", answer == QMessageBox::No);
+    }
 }
 
 } // namespace

@@ -108,8 +108,9 @@ protected:
     // The report as the export writes it, on A4 with its margins.
     std::filesystem::path Write(PageOrientation orientation, const std::string& name) {
         const std::filesystem::path path = h.dir / name;
-        EXPECT_EQ(WriteReportPdf(ReportInputFor(*h.app), ReportPdfLayout(orientation), path).error,
-                  std::nullopt);
+        EXPECT_EQ(
+            WriteReportPdf(ReportInputFor(*h.app), ReportPdfLayout(orientation), path, h.ui).error,
+            std::nullopt);
         return path;
     }
 

@@ -55,7 +55,7 @@ void CliGraphics::EnsureGui() {
 std::optional<std::string> CliGraphics::SavePlotImage(CApp& app,
                                                       const std::filesystem::path& path) {
     if (!PlotImageFormatOf(path)) {
-        return kivo::SavePlotImage(PlotScene{}, path); // its refusal of the name
+        return kivo::SavePlotImage(PlotScene{}, path, app.Ui()); // its refusal of the name
     }
     const AnalyzerMode mode = app.State().Mode();
     if (!IsImpedanceView(mode) && mode != AnalyzerMode::LinearityTest) {
@@ -67,7 +67,7 @@ std::optional<std::string> CliGraphics::SavePlotImage(CApp& app,
     BuildImpedancePlotScene(ImpedancePlotInputFor(app.State(), app.Document(), PlotSurface::Screen,
                                                   kImageWidth, kImageHeight),
                             scene);
-    return kivo::SavePlotImage(scene.scene, path);
+    return kivo::SavePlotImage(scene.scene, path, app.Ui());
 }
 
 std::optional<std::string> CliGraphics::WriteReport(CApp& app, const std::filesystem::path& path,
@@ -76,9 +76,9 @@ std::optional<std::string> CliGraphics::WriteReport(CApp& app, const std::filesy
         return NotAPdfName(path);
     }
     EnsureGui();
-    const PrintedReport written =
-        WriteReportPdf(ReportInputFor(app),
-                       ReportPdfLayout(orientation.value_or(PageOrientation::Portrait)), path);
+    const PrintedReport written = WriteReportPdf(
+        ReportInputFor(app), ReportPdfLayout(orientation.value_or(PageOrientation::Portrait)), path,
+        app.Ui());
     if (!written.error && written.page.textCut) {
         WarnOfTextLeftOut(app.Ui());
     }

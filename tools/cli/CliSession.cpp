@@ -4,7 +4,7 @@
 
 namespace kivo::cli {
 
-CliSession::CliSession(std::filesystem::path settings, AudioSetup audio, bool realtime)
+CliSession::CliSession(SettingsLocation settings, AudioSetup audio, bool realtime)
     : m_lockstep(audio.forceSimulation && !realtime) {
     m_ui.SetMessageListener(
         [](const ShownMessage& message) { std::cerr << "kivo-la-cli: " << message.text << '\n'; });

@@ -21,7 +21,7 @@ namespace kivo::cli {
 // computation allows, unless real time is asked for; a real jig runs on the real clock.
 class CliSession final : public script::ScriptSession {
 public:
-    CliSession(std::filesystem::path settings, AudioSetup audio, bool realtime);
+    CliSession(SettingsLocation settings, AudioSetup audio, bool realtime);
     ~CliSession() override;
 
     CApp& App() override { return *m_app; }

@@ -4,6 +4,8 @@
 #include "ProjectReport.h"
 #include "app/AudioOptions.h"
 #include "app/ReportExport.h"
+#include "platform/ExportTarget.h"
+#include "platform/FileSource.h"
 #include "platform/SettingsLocation.h"
 #include "script/ParameterReport.h"
 #include "script/ScriptRunner.h"
@@ -13,8 +15,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,8 @@ Commands:
 
 Options:
   --settings FILE      read and write FILE instead of kivo-la.ini
+  --force              let exports, images and reports replace an existing file of another
+                       kind (never a project, driver, settings or calibration file)
   --simulate [P.json]  use the simulated jig, with the device of preset P.json if given
   --realtime           run the simulated jig in real time instead of as fast as possible
   --help               print this text
@@ -91,8 +95,22 @@ std::optional<kivo::PageOrientation> TakeOrientation(std::vector<std::string>& a
     return std::nullopt;
 }
 
+// Whether an export of kind may be written by that name, asked before anything is measured or
+// read; says why not.
+bool UsableExportName(kivo::cli::CliSession& session, const std::string& path,
+                      kivo::ExportKind kind) {
+    if (path.empty()) {
+        return true;
+    }
+    if (const std::optional<std::string> refusal = kivo::ExportRefusal(path, kind, session.Ui())) {
+        std::cerr << "kivo-la-cli: " << *refusal << '\n';
+        return false;
+    }
+    return true;
+}
+
 // Whether a report can be written by that name; says why not.
-bool UsableReportName(const std::string& path) {
+bool UsableReportName(kivo::cli::CliSession& session, const std::string& path) {
     if (!kivo::cli::CliGraphics::Available()) {
         std::cerr << "kivo-la-cli: " << kivo::cli::CliGraphics::kUnavailable << '\n';
         return false;
@@ -101,7 +119,7 @@ bool UsableReportName(const std::string& path) {
         std::cerr << "kivo-la-cli: " << kivo::NotAPdfName(path) << '\n';
         return false;
     }
-    return true;
+    return UsableExportName(session, path, kivo::ExportKind::Pdf);
 }
 
 bool WroteReport(kivo::cli::CliSession& session, const std::string& path,
@@ -158,7 +176,11 @@ int Sweep(kivo::cli::CliSession& session, std::vector<std::string> args) {
                   << " is not a project file name: project files end in .laz\n";
         return 2;
     }
-    if (!reportPath.empty() && !UsableReportName(reportPath)) {
+    if (!reportPath.empty() && !UsableReportName(session, reportPath)) {
+        return 2;
+    }
+    if (!UsableExportName(session, exportPath, kivo::ExportKind::ImpedanceText) ||
+        !UsableExportName(session, clioPath, kivo::ExportKind::ImpedanceText)) {
         return 2;
     }
     const std::size_t errorsBefore = session.ErrorCount();
@@ -204,7 +226,7 @@ int Report(kivo::cli::CliSession& session, std::vector<std::string> args) {
         std::cerr << "kivo-la-cli: report takes one PDF file to write\n";
         return 2;
     }
-    if (!UsableReportName(args.front())) {
+    if (!UsableReportName(session, args.front())) {
         return 2;
     }
     if (!projectPath.empty() && !kivo::HasProjectExtension(projectPath)) {
@@ -269,23 +291,22 @@ int Script(kivo::cli::CliSession& session, const std::vector<std::string>& args)
         std::cerr << "kivo-la-cli: script takes one file, or - for standard input\n";
         return 2;
     }
-    if (args.front() == "-") {
-        return ScriptStatus(kivo::script::RunScript(session, std::cin, std::cout, std::cerr));
-    }
-    std::error_code error;
-    if (std::filesystem::is_directory(args.front(), error)) {
-        std::cerr << "kivo-la-cli: " << args.front() << " is a folder, not a script\n";
+    std::unique_ptr<kivo::FileSource> source;
+    try {
+        source = args.front() == "-" ? kivo::FileSource::StandardInput()
+                                     : std::make_unique<kivo::FileSource>(args.front());
+    } catch (const kivo::ArchiveException& error) {
+        std::cerr << "kivo-la-cli: " << error.what() << '\n';
         return 2;
     }
-    std::ifstream file(args.front());
-    if (!file) {
-        std::cerr << "kivo-la-cli: could not open the script " << args.front() << '\n';
-        return 2;
-    }
-    return ScriptStatus(kivo::script::RunScript(session, file, std::cout, std::cerr));
+    return ScriptStatus(kivo::script::RunScript(session, *source, std::cout, std::cerr));
 }
 
 int Commands(kivo::cli::CliSession& session, const std::vector<std::string>& ids) {
+    if (ids.empty()) {
+        std::cerr << "kivo-la-cli: command takes one or more command numbers\n";
+        return 2;
+    }
     for (const std::string& text : ids) {
         int id = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
@@ -311,10 +332,14 @@ int Commands(kivo::cli::CliSession& session, const std::vector<std::string>& ids
     return 0;
 }
 
+std::string SettingsFileText(const std::filesystem::path& file) {
+    return file.empty() ? std::string("none (the defaults, not saved)") : file.string();
+}
+
 int Info(kivo::cli::CliSession& session) {
     const kivo::AppState& st = session.App().State();
     std::cout << "mode: " << static_cast<int>(st.Mode()) << '\n'
-              << "settings: " << session.App().Properties().File().string() << '\n'
+              << "settings: " << SettingsFileText(session.App().Properties().File()) << '\n'
               << "input device: " << st.hardware.inputDeviceName << '\n'
               << "output device: " << st.hardware.outputDeviceName << '\n'
               << "status: " << session.Ui().StatusText() << '\n';
@@ -344,6 +369,7 @@ int main(int argc, char* argv[]) {
     std::string settings;
     TakeValue(args, "--settings", settings);
     const bool realtime = TakeFlag(args, "--realtime");
+    const bool force = TakeFlag(args, "--force");
     if (args.empty()) {
         std::cerr << kUsage;
         return 2;
@@ -367,13 +393,14 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    kivo::cli::CliSession session(settings.empty() ? kivo::DefaultSettingsPath()
-                                                   : std::filesystem::path(settings),
+    kivo::cli::CliSession session(settings.empty() ? kivo::DefaultSettingsLocation()
+                                                   : kivo::SettingsLocation(settings),
                                   std::move(audio), realtime);
     if (!session.Refusal().empty()) {
         std::cerr << "kivo-la-cli: " << session.Refusal() << '\n';
         return 2;
     }
+    session.Ui().SetReplaceAllowed(force);
     int status = 0;
     if (command == "sweep") {
         status = Sweep(session, args);

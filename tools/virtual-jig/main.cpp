@@ -8,9 +8,12 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +31,79 @@ Runs until interrupted.
 )";
 
 std::atomic<bool> g_running{true};
+
+// The most delay the jig model takes, as its presets allow.
+constexpr int kMostLatencyFrames = 500000;
+// Opening the client is retried for this long: the server may still be starting, or the
+// previous jig of this name still leaving.
+constexpr int kOpenAttempts = 50;
+constexpr std::chrono::milliseconds kOpenRetryPause{100};
+
+struct Arguments {
+    std::string presetPath;
+    std::string name = "USB AUDIO  CODEC";
+    int latency = 15360;
+};
+
+// The arguments, or nothing after saying what is wrong with them.
+std::optional<Arguments> ParseArguments(int argc, char* argv[]) {
+    Arguments parsed;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool takesValue =
+            argument == "--preset" || argument == "--name" || argument == "--latency";
+        if (!takesValue || i + 1 >= argc) {
+            std::cerr << (takesValue ? argument + " needs a value\n\n"
+                                     : "unknown argument " + argument + "\n\n")
+                      << kUsage;
+            return std::nullopt;
+        }
+        const std::string value = argv[++i];
+        if (argument == "--preset") {
+            parsed.presetPath = value;
+        } else if (argument == "--name") {
+            parsed.name = value;
+        } else {
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), parsed.latency);
+            if (error != std::errc() || end != value.data() + value.size() || parsed.latency < 0 ||
+                parsed.latency > kMostLatencyFrames) {
+                std::cerr << "--latency takes a number of frames from 0 to " << kMostLatencyFrames
+                          << ", not " << value << "\n\n"
+                          << kUsage;
+                return std::nullopt;
+            }
+        }
+    }
+    if (parsed.name.empty()) {
+        std::cerr << "--name needs a name\n\n" << kUsage;
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+// Whether an open that failed with status may succeed when tried again: the server is not up
+// yet or is busy, or the name is still held by a client on its way out. An option, version or
+// library problem will not change.
+bool MayRetry(jack_status_t status) {
+    const int permanent = JackInvalidOption | JackVersionError | JackLoadFailure | JackNoSuchClient;
+    const int transient =
+        JackServerFailed | JackServerError | JackNameNotUnique | JackInitFailure | JackShmFailure;
+    return (status & permanent) == 0 && (status & (transient | JackFailure)) != 0;
+}
+
+jack_client_t* OpenClient(const std::string& name, jack_status_t& status) {
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        jack_client_t* client = jack_client_open(
+            name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
+            &status);
+        if (client != nullptr || !MayRetry(status)) {
+            return client;
+        }
+        std::this_thread::sleep_for(kOpenRetryPause);
+    }
+    return nullptr;
+}
 
 struct Jig {
     kivo::sim::JigModel model;
@@ -59,26 +135,16 @@ int Process(jack_nframes_t frames, void* argument) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    std::string presetPath;
-    std::string name = "USB AUDIO  CODEC";
-    int latency = 15360;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if ((argument == "--preset" || argument == "--name" || argument == "--latency") &&
-            i + 1 < argc) {
-            const std::string value = argv[++i];
-            if (argument == "--preset") {
-                presetPath = value;
-            } else if (argument == "--name") {
-                name = value;
-            } else {
-                latency = std::stoi(value);
-            }
-        } else {
-            std::cerr << kUsage;
-            return argument == "--help" ? 0 : 2;
-        }
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << kUsage;
+        return 0;
     }
+    const std::optional<Arguments> arguments = ParseArguments(argc, argv);
+    if (!arguments) {
+        return 2;
+    }
+    const std::string& presetPath = arguments->presetPath;
+    const std::string& name = arguments->name;
 
     kivo::sim::Preset preset;
     try {
@@ -88,24 +154,11 @@ int main(int argc, char* argv[]) {
         std::cerr << error.what() << '\n';
         return 1;
     }
-    preset.jig.latencyFrames = latency;
+    preset.jig.latencyFrames = arguments->latency;
 
-    // The program finds the jig by this name, so no other may do: a client of the same name
-    // that is still being removed (the previous jig) makes the open fail, and it is tried again.
+    // The program finds the jig by this name, so no other may do (JackUseExactName).
     jack_status_t status{};
-    jack_client_t* client = nullptr;
-    for (int attempt = 0; attempt < 50 && client == nullptr; ++attempt) {
-        client = jack_client_open(name.c_str(),
-                                  static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
-                                  &status);
-        if (client == nullptr && (status & JackServerFailed) == 0 &&
-            (status & JackNameNotUnique) == 0) {
-            break;
-        }
-        if (client == nullptr) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
+    jack_client_t* client = OpenClient(name, status);
     if (client == nullptr) {
         std::cerr << "Could not open the JACK client \"" << name << "\" (status " << status
                   << ").\n";

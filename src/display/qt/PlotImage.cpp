@@ -2,7 +2,7 @@
 
 #include "ScenePainter.h"
 #include "platform/Archive.h"
-#include "platform/FileIo.h"
+#include "platform/ExportTarget.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -64,8 +64,8 @@ QImage RenderSceneImage(const PlotScene& scene, double devicePixelRatio) {
     return image;
 }
 
-std::optional<std::string> SavePlotImage(const PlotScene& scene,
-                                         const std::filesystem::path& path) {
+std::optional<std::string> SavePlotImage(const PlotScene& scene, const std::filesystem::path& path,
+                                         UiHost& ui) {
     const std::optional<PlotImageFormat> format = PlotImageFormatOf(path);
     if (!format) {
         return "A plot image is saved as .png or .svg: " + path.filename().string();
@@ -78,8 +78,9 @@ std::optional<std::string> SavePlotImage(const PlotScene& scene,
         return "The image could not be encoded: " + path.filename().string();
     }
     try {
-        WriteFileAtomically(
-            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        WriteExportFile(path,
+                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                        *format == PlotImageFormat::Png ? ExportKind::Png : ExportKind::Svg, ui);
     } catch (const ArchiveException& error) {
         return std::string(error.what());
     }

@@ -10,6 +10,8 @@
 
 namespace kivo {
 
+class UiHost;
+
 enum class PlotImageFormat { Png, Svg };
 
 // The format a file name asks for by its extension (.png or .svg, any case); none for others.
@@ -19,7 +21,9 @@ std::optional<PlotImageFormat> PlotImageFormatOf(const std::filesystem::path& pa
 QImage RenderSceneImage(const PlotScene& scene, double devicePixelRatio = 1.0);
 
 // Writes the scene as a PNG or SVG file, chosen by the name's extension; the file is replaced
-// only once the whole image is written. Returns why it failed, or nothing.
-std::optional<std::string> SavePlotImage(const PlotScene& scene, const std::filesystem::path& path);
+// only once the whole image is written, and only as ExportRefusal allows (ui answers whether a
+// file of another kind may go). Returns why it failed, or nothing.
+std::optional<std::string> SavePlotImage(const PlotScene& scene, const std::filesystem::path& path,
+                                         UiHost& ui);
 
 } // namespace kivo

@@ -2,7 +2,7 @@
 
 #include "ScenePainter.h"
 #include "platform/Archive.h"
-#include "platform/FileIo.h"
+#include "platform/ExportTarget.h"
 #include "state/AppTexts.h"
 
 #include <QBuffer>
@@ -102,7 +102,7 @@ ReportPdfDocument ReportPdf(ReportPageInput input, const QPageLayout& layout) {
 }
 
 PrintedReport WriteReportPdf(ReportPageInput input, const QPageLayout& layout,
-                             const std::filesystem::path& path) {
+                             const std::filesystem::path& path, UiHost& ui) {
     ReportPdfDocument document = ReportPdf(std::move(input), layout);
     PrintedReport written{std::move(document.page), std::nullopt};
     if (document.bytes.isEmpty()) {
@@ -111,9 +111,10 @@ PrintedReport WriteReportPdf(ReportPageInput input, const QPageLayout& layout,
         return written;
     }
     try {
-        WriteFileAtomically(path,
-                            std::string_view(document.bytes.constData(),
-                                             static_cast<std::size_t>(document.bytes.size())));
+        WriteExportFile(path,
+                        std::string_view(document.bytes.constData(),
+                                         static_cast<std::size_t>(document.bytes.size())),
+                        ExportKind::Pdf, ui);
     } catch (const ArchiveException& error) {
         written.error = error.what();
     }

@@ -15,6 +15,8 @@ class QPainter;
 
 namespace kivo {
 
+class UiHost;
+
 // Where a paged device (a printer, a print preview, a PDF writer) lets a page be drawn: its
 // orientation and its printable rectangle in the device's pixels, as its painter's coordinates
 // give it (origin at the printable area's top left).
@@ -52,10 +54,10 @@ struct ReportPdfDocument {
 };
 ReportPdfDocument ReportPdf(ReportPageInput input, const QPageLayout& layout);
 
-// Writes ReportPdf to path; the file is replaced only once the whole document is written.
-// Returns the page as composed and why the file could not be written. The name is the caller's
-// to check.
+// Writes ReportPdf to path; the file is replaced only once the whole document is written, and
+// only as ExportRefusal allows (ui answers whether a file of another kind may go). Returns the
+// page as composed and why the file could not be written. The name is the caller's to check.
 PrintedReport WriteReportPdf(ReportPageInput input, const QPageLayout& layout,
-                             const std::filesystem::path& path);
+                             const std::filesystem::path& path, UiHost& ui);
 
 } // namespace kivo
