@@ -122,10 +122,11 @@ TEST_F(TestLeadsFileTest, ValuesNoTestLeadsCanHaveRefuseTheFile) {
 }
 
 TEST(TestLeadsCalibrationFile, WhatTheCalibrationOfHealthyLeadsSavesReadsBack) {
-    // Short leads of a few tenths of an ohm; a short on a jig whose channels are 5 % out of
-    // balance, which reads a little below zero ohms; leads just under the 2.5-ohm limit.
+    // Short leads of a few tenths of an ohm; a short on a jig whose channels are 1.5 % out of
+    // balance (more is refused by the sweep's checks), which reads a little below zero ohms;
+    // leads just under the 2.5-ohm limit.
     const char* jigs[] = {R"({"leadResistance": 0.3})",
-                          R"({"leadResistance": 0.0, "noise": 2e-5, "gainMismatch": 0.05})",
+                          R"({"leadResistance": 0.0, "noise": 2e-5, "gainMismatch": 0.015})",
                           R"({"leadResistance": 2.4, "noise": 2e-5})"};
     for (const char* jig : jigs) {
         test::HeadlessApp h;

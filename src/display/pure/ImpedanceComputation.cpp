@@ -204,10 +204,15 @@ void ImpedanceComputation::Impedance(const ImpedanceSettings& s, const Impedance
     }
 
     if (s.captureTestLeads) {
-        std::copy(curve.magnitude, curve.magnitude + bins, leads.magnitude);
-        std::copy(curve.phase, curve.phase + bins, leads.phase);
-        std::copy(curve.resistance, curve.resistance + bins, leads.resistance);
-        std::copy(curve.reactance, curve.reactance + bins, leads.reactance);
+        // Above the measured band the leads were not measured: they keep the band top's value.
+        const auto top = static_cast<std::size_t>(kBandTop * static_cast<double>(bins));
+        for (const auto& [from, to] :
+             {std::pair{curve.magnitude, leads.magnitude}, std::pair{curve.phase, leads.phase},
+              std::pair{curve.resistance, leads.resistance},
+              std::pair{curve.reactance, leads.reactance}}) {
+            std::copy(from, from + top, to);
+            std::fill(to + top, to + bins, from[top - 1]);
+        }
         leads.magnitude[0] = 0.0;
         leads.resistance[0] = 0.0;
         m_smoothers.Box(leads.magnitude, bins, 10);
