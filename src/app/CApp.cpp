@@ -36,7 +36,8 @@ CApp::CApp(UiHost& ui, EventLoop& loop, SettingsLocation settings, AudioSetup au
         return std::make_unique<AudioEngine>(m_state, loop.Wake(), std::move(host),
                                              NoiseSeed(audio.noiseSeed));
     }())
-    , m_hardware(m_state, ui, *m_engine, *m_simulator, m_volume.get(), audio.forceSimulation)
+    , m_hardware(m_state, ui, loop, *m_engine, *m_simulator, m_volume.get(), audio.forceSimulation,
+                 audio.procAsound)
     , m_instrument(m_state, m_view, ui, loop, *m_engine)
     , m_scope(m_state, m_view, ui, loop, m_document, m_engine->Capture(), m_instrument)
     , m_rules(m_state)
@@ -64,6 +65,7 @@ CApp::CApp(UiHost& ui, EventLoop& loop, SettingsLocation settings, AudioSetup au
     m_settingsError = m_properties.LoadAtStartup();
     RegisterCommands();
     m_instrument.SetCompletionChain([this] { RunCompletionChain(); });
+    m_hardware.SetRefusedHandler([this] { m_dialogs.AudioDevices().Open(); });
     m_instrument.SetSweepStartHandler([this] { m_sweep.OnSweepStarted(); });
     m_instrument.SetNullStep([this] { m_null.Step(); });
     m_instrument.SetScopeConsumers([this] { m_scope.OnInputStarting(); },
@@ -86,13 +88,17 @@ CApp::CApp(UiHost& ui, EventLoop& loop, SettingsLocation settings, AudioSetup au
     });
     m_symmetry.SetBusyQuery([this] { return OtherMeasurementPending(); });
     m_linearity.SetBusyQuery([this] { return OtherMeasurementPending(); });
-    m_loop.SetWakeHandler([this] { m_instrument.OnWake(); });
+    m_loop.SetWakeHandler([this] {
+        m_hardware.Probe().OnWake();
+        m_instrument.OnWake();
+    });
     m_loop.SetTimerHandler([this](int id) {
         if (id == SymmetryTest::kCoolDownTimer) {
             m_symmetry.OnCoolDownTick();
         } else {
             m_instrument.OnTimer(id);
             m_scope.OnTimer(id);
+            m_hardware.Probe().OnTimer(id);
         }
     });
 }
@@ -188,7 +194,8 @@ void CApp::ReportReplacedSettings() {
 
 bool CApp::IsBusy() const {
     // A Symmetry test owns the instrument between its sweeps too, while it cools the driver.
-    return m_state.flags.procedureBusy.load() || OtherMeasurementPending() || m_symmetry.Working();
+    return m_state.flags.procedureBusy.load() || OtherMeasurementPending() ||
+           m_symmetry.Working() || m_hardware.Probe().Running();
 }
 
 bool CApp::OtherMeasurementPending() const {

@@ -65,6 +65,8 @@ struct AudioSetup {
     std::uint32_t noiseSeed = 0;
     // Sets the jig's output volume; null (the default, and in every test) touches no mixer.
     std::unique_ptr<JigVolumeControl> volume;
+    // Where the kernel describes its sound cards, for knowing a jig again.
+    std::filesystem::path procAsound = "/proc/asound";
 };
 
 // The application object: owns the instrument state, the document, the audio engine, the

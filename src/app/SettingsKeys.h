@@ -28,6 +28,8 @@ inline constexpr std::string_view PrintMeters = "Print Meters";
 inline constexpr std::string_view AudioInputDeviceName = "Audio_Input_Device_Name";
 inline constexpr std::string_view AudioOutputDeviceName = "Audio_Output_Device_Name";
 inline constexpr std::string_view DisplaySignificantDigits = "Display_Significant_Digits";
+inline constexpr std::string_view ConfirmedJigs = "Confirmed Jigs";
+inline constexpr std::string_view ChosenAudioDevices = "Chosen Audio Devices";
 
 inline constexpr std::string_view MaxZLin = "Max Z Lin";
 inline constexpr std::string_view MaxZLog = "Max Z Log";
