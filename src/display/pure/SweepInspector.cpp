@@ -241,6 +241,8 @@ SweepInspector::Noise SweepInspector::MeasureNoise(const Capture& capture, doubl
         for (std::size_t k = 0; k <= length / 2; ++k) {
             m_segmentPower[k] = std::norm(Bin(m_segment.data(), length, k));
         }
+        // The noise in the measured band, from the bins both sides of the spectrum share.
+        double bandPower = 0.0;
         for (std::size_t b = 0; b < SweepQuality::kBands; ++b) {
             const auto low = static_cast<std::size_t>(std::ceil(m_bands[b].lowHz / segmentDf));
             const auto high = std::max(
@@ -251,7 +253,9 @@ SweepInspector::Noise SweepInspector::MeasureNoise(const Capture& capture, doubl
             }
             const double variance = sum / static_cast<double>(high - low + 1) / segmentUnit;
             noise.perBin[b] += variance * analysisUnit;
+            bandPower += 2 * sum;
         }
+        noise.rms = std::max(noise.rms, std::sqrt(bandPower / (windowEnergy / length)));
         for (std::size_t m = 0; m < kMainsHz.size(); ++m) {
             for (int h = 1; h <= kHumHarmonics; ++h) {
                 const auto centre =
@@ -346,6 +350,10 @@ SweepQuality SweepInspector::Inspect(const ImpedanceComputation& computation,
         quality.humDb =
             noise.humAmplitude > 0 ? Decibels(toneBin * toneBin / signal) : std::nan("");
         quality.humHz = noise.humHz;
+        quality.humDbfs = noise.humAmplitude > 0
+                              ? 20 * std::log10(noise.humAmplitude / capture.fullScale)
+                              : std::nan("");
+        quality.noiseDbfs = 20 * std::log10(std::max(noise.rms / capture.fullScale, 1e-15));
     }
     quality.peakDbfs = 20 * std::log10(std::max(capture.peak / capture.fullScale, 1e-10));
     quality.clippedSamples = capture.clippedSamples;

@@ -70,6 +70,7 @@ private:
         double dcPercent = 0.0;
         double humAmplitude = 0.0; // both channels' rms of the hum's lines, capture units
         double humHz = 50.0;
+        double rms = 0.0; // the noisier channel's, high-passed, capture units
     };
 
     void LayOutBands(const ImpedanceSettings& settings, double sampleRate);
