@@ -40,8 +40,8 @@ TEST(StreamContinuityTest, EveryBreakOfTheStreamsClockIsNamed) {
     };
     const Case cases[] = {
         {"steady blocks", {{0.0}, {kBlock}, {2 * kBlock}, {3 * kBlock}}, std::nullopt, 0.0},
-        {"the host's clock jitters by a millisecond",
-         {{0.0}, {kBlock + 0.001}, {2 * kBlock - 0.001}, {3 * kBlock}},
+        {"the host's time stamps wander by 8 ms",
+         {{0.0}, {kBlock + 0.008}, {2 * kBlock - 0.008}, {3 * kBlock + 0.008}},
          std::nullopt,
          0.0},
         {"a callback a little late, the frames kept",

@@ -427,7 +427,8 @@ TEST_F(ImpedanceAccuracyTest, TheFitSettlesOnEveryDriverPresetAndOnTheRealCurves
     for (const auto& entry : std::filesystem::directory_iterator(KIVO_PRESET_DIR)) {
         sim::Preset preset = sim::LoadPreset(entry.path());
         const auto* driver = dynamic_cast<const sim::DriverModel*>(preset.device.get());
-        if (driver == nullptr) {
+        // The presets of a misbehaving bench are for its checks.
+        if (driver == nullptr || preset.jig.faults != sim::JigFaults{}) {
             continue;
         }
         h.app->Simulator().SetPreset(std::move(preset));
