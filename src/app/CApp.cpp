@@ -95,6 +95,7 @@ CApp::CApp(UiHost& ui, EventLoop& loop, SettingsLocation settings, AudioSetup au
     m_linearity.SetBusyQuery([this] { return OtherMeasurementPending(); });
     m_loop.SetWakeHandler([this] {
         m_hardware.Probe().OnWake();
+        m_sweep.Checks().OnBlock();
         m_instrument.OnWake();
     });
     m_loop.SetTimerHandler([this](int id) {
