@@ -7,6 +7,7 @@
 #include "platform/EventLoop.h"
 #include "platform/UiHost.h"
 #include "state/AppState.h"
+#include "state/AppTexts.h"
 #include "state/CommandIds.h"
 #include "state/Levels.h"
 #include "state/ViewState.h"
@@ -358,6 +359,7 @@ void InstrumentControl::FailSweep(std::string_view message) {
     m_state.flags.procedureBusy = false;
     m_state.flags.sweepInProgress = false;
     m_state.pending.ClearAll();
+    m_ui.SetStatusText(text::SweepRejected);
     if (m_failureHandler) {
         m_failureHandler(message);
     }

@@ -192,8 +192,9 @@ void JigSelfTest::Finish() {
     m_date = CurrentAcquisitionTime();
     std::string failed;
     std::string text = "Jig self-test, " + m_date + ":\n";
+    // The window's message is not set in a fixed-pitch font: a line per check, unaligned.
     for (const SelfTestCheck& check : m_checks) {
-        text += "\n" + check.text;
+        text += "\n" + check.name + (check.passed ? ": PASS, " : ": FAIL, ") + check.detail;
         if (!check.passed) {
             failed += (failed.empty() ? "" : ", ") + check.name;
         }

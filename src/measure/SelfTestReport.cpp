@@ -9,9 +9,10 @@ namespace {
 
 SelfTestCheck Check(std::string name, bool passed, double value, std::string unit,
                     std::string limit, std::string shown) {
-    SelfTestCheck check{std::move(name), passed, value, std::move(unit), std::move(limit), {}};
+    SelfTestCheck check{std::move(name),  passed,           value, std::move(unit),
+                        std::move(limit), std::move(shown), {}};
     check.text =
-        Printf("%-20s %s  %s", check.name.c_str(), passed ? "PASS" : "FAIL", shown.c_str());
+        Printf("%-20s %s  %s", check.name.c_str(), passed ? "PASS" : "FAIL", check.detail.c_str());
     return check;
 }
 
@@ -25,9 +26,10 @@ std::vector<SelfTestCheck> SelfTestChecks(const SelfTestFigures& f, double maxLe
               Printf("channel A reads %.3f of channel B on the resistor%s", f.resistorRatio,
                      f.resistorRatio < 1.0 ? "" : ": the inputs are swapped")));
     const bool balanced = std::fabs(f.balancePercent) <= kMaxBalancePercent;
+    const double shownBalance = std::round(f.balancePercent * 100) / 100 + 0.0; // never "-0.00"
     checks.push_back(Check("Channel balance", balanced, f.balancePercent, "%",
                            Printf("%.1f %%", kMaxBalancePercent),
-                           Printf("%+.2f %% with the leads open%s", f.balancePercent,
+                           Printf("%+.2f %% with the leads open%s", shownBalance,
                                   balanced ? "" : ": run Calibration > 1. Null Calibration")));
     checks.push_back(Check("Lead resistance", f.leadOhms <= maxLeadOhms, f.leadOhms, "ohm",
                            Printf("%.1f ohm", maxLeadOhms),

@@ -27,8 +27,9 @@ struct SelfTestCheck {
     bool passed = false;
     double value = 0.0;
     std::string unit;
-    std::string limit; // in words, with its unit
-    std::string text;  // the line as shown
+    std::string limit;  // in words, with its unit
+    std::string detail; // the figure measured, in words
+    std::string text;   // the line of a fixed-pitch table: name, verdict, detail
 };
 
 // The checks and their limits, in the order they are shown.

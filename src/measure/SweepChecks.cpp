@@ -96,7 +96,17 @@ std::string SweepChecks::NoteWarnings(CDocZ& record) {
         kept += std::string(kNotePrefix) + warning + "\r\n";
     }
     notes = std::move(kept);
-    return warnings.empty() ? std::string() : warnings.front();
+    if (warnings.empty()) {
+        return {};
+    }
+    // A warning reads "cause: what to check"; the status line has room for the cause.
+    const std::string& first = warnings.front();
+    const std::size_t colon = first.find(": ");
+    std::string status = first.substr(0, colon);
+    if (colon != std::string::npos || warnings.size() > 1) {
+        status += " (see the notes)";
+    }
+    return status;
 }
 
 } // namespace kivo

@@ -32,7 +32,8 @@ public:
     Verdict Check(const ImpedanceComputation& computation);
 
     // Writes the warnings of the record's sweep into its notes, one line each after
-    // kNotePrefix, in place of those of an earlier sweep. Returns the first warning, or empty.
+    // kNotePrefix, in place of those of an earlier sweep. Returns what the status line says of
+    // them: the first warning's cause (its advice stays in the notes), or empty.
     static std::string NoteWarnings(CDocZ& record);
     static constexpr std::string_view kNotePrefix = "Sweep check: ";
 

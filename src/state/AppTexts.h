@@ -6,6 +6,8 @@
 namespace kivo::text {
 
 inline constexpr std::string_view Ready = "Ready";
+inline constexpr std::string_view SweepRejected =
+    "Ready; the last sweep was rejected, nothing was kept";
 // Completed with the sweep checks' first warning.
 inline constexpr std::string_view MeasuredWithWarning = "Measured, with a warning: ";
 inline constexpr std::string_view RestoreDefaultsQuestion =

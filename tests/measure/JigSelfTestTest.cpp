@@ -65,7 +65,7 @@ TEST(JigSelfTestTest, AHealthyJigPassesEveryCheckAndNothingOfTheUsersIsTouched) 
     EXPECT_NE(messages[0].text.find("disconnect everything"), std::string::npos);
     EXPECT_NE(messages[1].text.find("Short the test leads"), std::string::npos);
     EXPECT_NE(messages[2].text.find("calibration resistor (100 ohms)"), std::string::npos);
-    EXPECT_NE(messages[3].text.find("Known resistor       PASS"), std::string::npos);
+    EXPECT_NE(messages[3].text.find("Known resistor: PASS"), std::string::npos);
     EXPECT_EQ(run.h.State().calibration.selfTestResult, "PASS");
     EXPECT_FALSE(run.h.State().calibration.selfTestDate.empty());
     // The Workbench, the sweep level and what hangs on the simulated jig are as they were.

@@ -2,6 +2,7 @@
 // modal dialogs on the simulated jig in real time. KIVO_SCREENSHOTS=DIR keeps their pictures.
 #include "app/AudioTexts.h"
 #include "app/CApp.h"
+#include "audio/SimulatedAudioHost.h"
 #include "measure/SymmetryPlots.h"
 #include "state/AppTexts.h"
 #include "state/CommandIds.h"
@@ -70,6 +71,10 @@ public:
                 return;
             }
             texts.push_back(box->text());
+            if (!keepAs.isEmpty() && box->text().contains(keepWhen)) {
+                KeepScreenshot(*box, keepAs);
+                keepAs.clear();
+            }
             QAbstractButton* ok = box->button(QMessageBox::Ok);
             (ok != nullptr ? ok : box->button(QMessageBox::Yes))->click();
         });
@@ -77,6 +82,9 @@ public:
     }
 
     QStringList texts;
+    // The next box whose text holds keepWhen is kept as a picture named keepAs.
+    QString keepWhen;
+    QString keepAs;
 
 private:
     QTimer m_timer;
@@ -224,6 +232,48 @@ TEST_F(BarsAndDialogsTest, VasByTestBoxFromTheParametersBarMatchesTheScript) {
                 byScript, 100.0 * (inWindow / byScript - 1.0));
     EXPECT_NEAR(inWindow, byScript, 0.005 * byScript);
     scriptUi.SetWindow(nullptr);
+}
+
+// A bench fault is named in a message and keeps the Workbench as it was; a marginal sweep is
+// kept and says so in the status and the notes; the jig self-test shows its table.
+TEST_F(BarsAndDialogsTest, SweepsAreRejectedOrMarkedAsTheBenchDeserves) {
+    RunAndWait(cmd::FreeAirParameters);
+    const double fs = app.Document().Workbench().Parameters().Fs;
+    EXPECT_NEAR(fs, 45.4, 1.0);
+
+    app.Simulator().SetPreset(sim::LoadPreset(KIVO_PRESET_DIR "/jig-output-pulled.json"));
+    messages.keepWhen = QStringLiteral("rejected");
+    messages.keepAs = QStringLiteral("message-rejected-sweep.png");
+    window.ActionFor(cmd::FreeAirParameters)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.StatusText() == QString::fromUtf8(text::SweepRejected.data()); },
+        30000))
+        << window.StatusText().toStdString();
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_TRUE(messages.texts.back().contains(QStringLiteral("check the output lead")))
+        << messages.texts.back().toStdString();
+    EXPECT_EQ(app.Document().Workbench().Parameters().Fs, fs);
+
+    app.Simulator().SetPreset(sim::LoadPreset(KIVO_PRESET_DIR "/jig-mains-hum.json"));
+    window.ActionFor(cmd::FreeAirParameters)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.StatusText().startsWith(text::MeasuredWithWarning.data()); }, 30000))
+        << window.StatusText().toStdString();
+    window.UpdateIdle();
+    EXPECT_TRUE(window.StatusText().contains(QStringLiteral("hum")));
+    EXPECT_TRUE(window.NotesText().contains(QStringLiteral("Sweep check:")));
+    KeepScreenshot(window, QStringLiteral("window-marginal-sweep.png"));
+
+    app.Simulator().SetPreset(sim::LoadPreset(KIVO_PRESET_DIR "/woofer-6.5.json"));
+    messages.keepWhen = QStringLiteral("Known resistor");
+    messages.keepAs = QStringLiteral("message-self-test.png");
+    window.ActionFor(cmd::JigSelfTest)->trigger();
+    // Its prompts come between sweeps; the table is the last message.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return messages.texts.back().contains(QStringLiteral("Known resistor")); }, 60000))
+        << messages.texts.back().toStdString();
+    EXPECT_TRUE(messages.texts.back().contains(QStringLiteral("Known resistor: PASS")))
+        << messages.texts.back().toStdString();
 }
 
 // A box volume out of range is refused with the range named and the old value kept, in the
