@@ -5,6 +5,7 @@
 #include "ScriptSession.h"
 #include "Settings.h"
 #include "app/CApp.h"
+#include "app/CommandNames.h"
 #include "app/ReportExport.h"
 #include "audio/SimulatedAudioHost.h"
 #include "platform/DialogModel.h"
@@ -21,8 +22,10 @@ static_assert(ScriptReader::kMaxLineLength == 8192, "the help below names the li
 const char* const kScriptHelp =
     R"(Script lines (one per line of at most 8192 characters, read as the script runs; blank lines
 and lines starting with # are skipped; binary data or a read error ends the script as a failure):
-  command ID             invoke command number ID as its menu item would, then wait until no
-                         measurement is pending or until a dialog opens
+  command NAME           invoke the command NAME (free-air, measure-vas, mode-oscilloscope,
+                         save-memory-3, ...; kivo-la-cli --help commands lists them, and
+                         their numbers still work) as its menu item would, then wait until
+                         no measurement is pending or until a dialog opens
   answer ok|cancel|yes|no|simulate
                          the answer to the next question a command asks; answer lines right
                          after a command or press line answer that line's questions
@@ -33,14 +36,14 @@ and lines starting with # are skipped; binary data or a read error ends the scri
   set NAME VALUE         change a setting (names below); settings-file keys with blanks
                          as: set Section/Key = VALUE
   jig PRESET.json        put the preset's device on the simulated jig, as connecting it
-  import FILE            import impedance data onto the Workbench (command 33200)
+  import FILE            import impedance data onto the Workbench (import-impedance)
   import-vas FILE        measure V(as) by the selected test-box or added-mass method with the
-                         second curve read from FILE (command 34001)
+                         second curve read from FILE (import-vas-curve)
   export FILE            export the Workbench curve (.txt with header, .zma without)
   clio FILE              export the Workbench curve as CLIO text
   save-project FILE      save the project (.laz)
   open-project FILE      open a project (.laz), dropping unsaved changes
-  export-symmetry FILE   export the Symmetry test's sweeps as a text report (command 33479)
+  export-symmetry FILE   export the Symmetry test's sweeps as a text report (export-symmetry)
   wait SECONDS           let the instrument run for a while
   wait idle              let the instrument run until no procedure is left working (a
                          Symmetry test with its sweeps and cool-downs included)
@@ -223,17 +226,17 @@ public:
     }
 
 private:
-    std::string Command(const std::string& number) {
-        int id = 0;
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), id);
-        if (error != std::errc() || end != number.data() + number.size()) {
-            return "Not a command number: " + Shortened(number);
+    std::string Command(const std::string& name) {
+        const std::optional<int> id = CommandNamed(name);
+        if (!id) {
+            return "Not a command: " + Shortened(name) +
+                   " (kivo-la-cli --help commands lists them)";
         }
-        if (!m_session.App().Commands().Invoke(id)) {
-            return "Command " + number + " is not available now.";
+        if (!m_session.App().Commands().Invoke(*id)) {
+            return "Command " + name + " is not available now.";
         }
         if (!m_session.RunUntilIdle()) {
-            return "Command " + number + " did not finish.";
+            return "Command " + name + " did not finish.";
         }
         return {};
     }

@@ -55,6 +55,13 @@ for flag in --help -h; do
     expect "help$flag" out "save-plot-image|print parameters"
     expect_empty "help$flag" err
 done
+run help-commands 0 --help commands
+expect help-commands out "^free-air +1338  Measure Free Air Parameters"
+expect help-commands out "^save-memory-3 "
+run command-by-name 0 --simulate "$presets/woofer-6.5.json" command free-air save-memory-3
+expect command-by-name out "^status: "
+run command-unknown-name 2 --simulate command free_air
+expect command-unknown-name err "not a command: free_air"
 run no-arguments 2
 expect no-arguments err "^Usage: kivo-la-cli"
 run unknown-command 2 frobnicate
@@ -181,7 +188,7 @@ printf 'Freq;Ohm;Deg\n10,000;+7,1179;+25,2241\n20,000;+7,2066;+25,5530\n' > "$wo
 settings_refused settings-csv "$work/measure.csv" 'line 1, "Freq;Ohm;Deg"'
 
 run command-without-number 2 --simulate command
-expect command-without-number err "command takes one or more command numbers"
+expect command-without-number err "command takes one or more command names"
 
 # Inputs that never end or block are refused at once (timeout only guards against a hang).
 mkfifo "$work/pipe.kivo" "$work/pipe.zma"
@@ -195,7 +202,9 @@ run import-pipe 1 import "$work/pipe.zma"
 expect import-pipe err "is a named pipe, not a file"
 head -c 1000000 /dev/urandom > "$work/random.kivo"
 run script-random 1 --simulate script "$work/random.kivo"
-expect script-random err "^kivo-la-cli: line [0-9]+: The line (holds the byte|is longer)"
+# Random bytes mostly hold a control byte in the first line; a few percent of the time the
+# first line is printable and is refused as no script line instead.
+expect script-random err "^kivo-la-cli: line [0-9]+: (The line (holds the byte|is longer)|Not a script line)"
 stdin_script() {
     local name=$1 expected=$2 pattern=$3
     shift 3
@@ -207,7 +216,7 @@ stdin_script() {
 stdin_script script-stdin-zero 1 "line 1: The line holds the byte 0x00" cat /dev/zero
 stdin_script script-endless-line 1 "line 1: The line is longer than 8192 characters" \
     sh -c "yes x | tr -d '\n'"
-stdin_script script-stdin-random 1 "line [0-9]+: The line" cat /dev/urandom
+stdin_script script-stdin-random 1 "line [0-9]+: (The line|Not a script line)" cat /dev/urandom
 
 # A misbehaving bench is named and nothing is written; the sweep's checks are in its JSON.
 run swapped-jig 1 --simulate "$presets/jig-swapped-inputs.json" sweep --free-air \

@@ -73,8 +73,9 @@ TEST(ScriptReaderTest, ScriptsThatCannotBeReadOnAreRefusedAtTheirLine) {
 }
 
 TEST(ScriptReaderTest, AnswersAfterACommandOrPressLineAreItsOwn) {
-    MemorySource source = Source("command 1338\nanswer ok\n  answer no\nprint status\nanswer yes\n"
-                                 "press ok\nanswer cancel\n");
+    MemorySource source =
+        Source("command free-air\nanswer ok\n  answer no\nprint status\nanswer yes\n"
+               "press ok\nanswer cancel\n");
     ScriptReader reader(source);
     ScriptSteps steps(reader);
     std::vector<std::pair<std::size_t, std::size_t>> read; // line number, answers
@@ -85,7 +86,7 @@ TEST(ScriptReaderTest, AnswersAfterACommandOrPressLineAreItsOwn) {
         {1, 2}, {4, 0}, {5, 0}, {6, 1}};
     EXPECT_EQ(read, expected);
 
-    std::string many = "command 1338\n";
+    std::string many = "command free-air\n";
     for (std::size_t i = 0; i <= ScriptSteps::kMaxAnswers; ++i) {
         many += "answer ok\n";
     }

@@ -42,7 +42,7 @@ TEST(ScriptRunnerTest, MeasuresADriverPutOnTheSimulatedJig) {
              "jig " KIVO_PRESET_DIR "/woofer-6.5.json\n"
              "set sweep-level -10\n"
              "set piston-diameter 130\n"
-             "command 1338\n"
+             "command free-air\n"
              "print status\n"
              "print parameters\n");
     ASSERT_TRUE(s.ok) << s.errors.str();
@@ -56,7 +56,7 @@ TEST(ScriptRunnerTest, MeasuresADriverPutOnTheSimulatedJig) {
 TEST(ScriptRunnerTest, AnswersAreQueuedForTheNextQuestion) {
     Script s("set skip-connect-dialog 0\n"
              "answer cancel\n"
-             "command 1338\n"
+             "command free-air\n"
              "print messages\n"
              "print status\n");
     ASSERT_TRUE(s.ok) << s.errors.str();
@@ -67,11 +67,11 @@ TEST(ScriptRunnerTest, AnswersAreQueuedForTheNextQuestion) {
 TEST(ScriptRunnerTest, MeasuresVasByTestBoxWithTheAnswerAfterTheCommand) {
     Script s("jig " KIVO_PRESET_DIR "/woofer-6.5.json\n"
              "set piston-diameter 130\n"
-             "command 1338\n"
+             "command free-air\n"
              "jig " KIVO_PRESET_DIR "/woofer-6.5-on-box.json\n"
              "set vas-method 1\n"
              "set box-volume-cuft 0.5\n"
-             "command 33243\n"
+             "command measure-vas\n"
              "answer ok\n"
              "print messages\n"
              "print json\n");
@@ -85,13 +85,13 @@ TEST(ScriptRunnerTest, MeasuresVasByTestBoxWithTheAnswerAfterTheCommand) {
 
 TEST(ScriptRunnerTest, DrivesTheMeterAndCalibrationDialogs) {
     Script s("jig " KIVO_PRESET_DIR "/inductor-1mH.json\n"
-             "command 33452\n"
+             "command inductor-meter\n"
              "press test\n"
              "print dialog\n"
              "press close\n"
              "print description\n"
              "jig " KIVO_PRESET_DIR "/jig-off-scale-resistor-100r.json\n"
-             "command 33205\n"
+             "command impedance-calibration\n"
              "print dialog\n"
              "field resistor-kohms 0.1\n"
              "press ok\n");
@@ -117,11 +117,11 @@ TEST(ScriptRunnerTest, SavesAndOpensProjects) {
     test::TempDir files;
     const std::string path = (files / "bench.laz").string();
     Script s("jig " KIVO_PRESET_DIR "/woofer-6.5.json\n"
-             "command 1338\n"
+             "command free-air\n"
              "save-project " +
              path +
              "\n"
-             "command 57600\n"
+             "command file-new\n"
              "print parameters\n"
              "open-project " +
              path +
@@ -149,6 +149,7 @@ TEST(ScriptRunnerTest, StopsAtTheFirstFailingLineAndSaysWhere) {
         {"set rate 96000\n", "line 1: The sample rate must be 44100 or 48000 Hz: 96000"},
         {"set sweep-level nan\n", "line 1: The value of sweep-level must be a number"},
         {"command 12345\n", "line 1: Command 12345 is not available now."},
+        {"command free_air\n", "line 1: Not a command: free_air (kivo-la-cli --help commands"},
         {"import /nonexistent/z.zma\n", "line 1: The Imported Data file was not found."},
         {"jig /nonexistent/p.json\n", "line 1: Could not open the preset"},
         {"report page.txt\n",
@@ -212,7 +213,7 @@ TEST(ScriptRunnerTest, DrawsPlotImagesAndReportsWhereTheBuildCan) {
     EXPECT_NE(refused.errors.str().find("line 1: A plot image is saved as .png or .svg: plot.bmp"),
               std::string::npos)
         << refused.errors.str();
-    Script scope("command 33431\nsave-plot-image " + png.string() + "\n");
+    Script scope("command mode-oscilloscope\nsave-plot-image " + png.string() + "\n");
     EXPECT_NE(scope.errors.str().find("line 2: The command-line program draws only the impedance"),
               std::string::npos)
         << scope.errors.str();
@@ -246,10 +247,10 @@ TEST(ScriptRunnerTest, AScriptThatCannotBeReadOnFailsAfterTheLinesReadWhole) {
 
 TEST(ScriptRunnerTest, AFailedMeasurementStopsTheScriptAtItsLine) {
     Script s("jig " KIVO_PRESET_DIR "/woofer-6.5.json\n"
-             "command 1338\n"
+             "command free-air\n"
              "print json\n"
              "jig " KIVO_PRESET_DIR "/jig-unplugged.json\n"
-             "command 1338\n"
+             "command free-air\n"
              "print json\n");
     EXPECT_FALSE(s.ok);
     EXPECT_NE(s.errors.str().find("line 5: The jig stopped delivering its signal"),
@@ -318,7 +319,7 @@ TEST(ScriptRunnerTest, RunsASymmetryTestAndReportsItsLimits) {
              "set symmetry-max-dc 20\n"
              "set symmetry-level -10\n"
              "set symmetry-cool-time 5\n"
-             "command 32877\n"
+             "command symmetry-test\n"
              "print dialog\n"
              "wait idle\n"
              "print dialog\n"

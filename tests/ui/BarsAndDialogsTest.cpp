@@ -218,11 +218,11 @@ TEST_F(BarsAndDialogsTest, VasByTestBoxFromTheParametersBarMatchesTheScript) {
     scriptUi.SetWindow(&scriptWindow);
     scripted.InitInstance();
     std::ofstream(other / "vas.kivo") << "set piston-diameter 130\n"
-                                         "command 1338\n"
+                                         "command free-air\n"
                                          "jig " KIVO_PRESET_DIR "/woofer-6.5-on-box.json\n"
                                          "set vas-method 1\n"
                                          "set box-volume-cuft 0.5\n"
-                                         "command 33243\n"
+                                         "command measure-vas\n"
                                          "answer ok\n"
                                          "answer no\n"
                                          "quit\n";

@@ -296,7 +296,7 @@ TEST(GuiScriptTest, MeasuresSavesThePlotAndQuits) {
     const std::filesystem::path& dir = w.dir.Path();
     const std::filesystem::path image = dir / "sweep.png";
     std::ofstream(dir / "bench.kivo") << "jig " KIVO_PRESET_DIR "/woofer-6.5.json\n"
-                                      << "command 1338\n"
+                                      << "command free-air\n"
                                       << "save-plot-image " << image.string() << "\n"
                                       << "answer no\n"
                                       << "quit\n";

@@ -3,6 +3,8 @@
 #include "CliSession.h"
 #include "ProjectReport.h"
 #include "app/AudioOptions.h"
+#include "app/CommandCatalog.h"
+#include "app/CommandNames.h"
 #include "app/ReportExport.h"
 #include "platform/ExportTarget.h"
 #include "platform/FileSource.h"
@@ -18,8 +20,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +42,7 @@ Commands:
                        notes and parameters) as a PDF file on A4: of the project IN.laz in the
                        mode it was saved in, or of the instrument as it starts
   import FILE [--rate 44100|48000] [--json]
-                       import impedance data (command 33200) and print the parameters
+                       import impedance data (import-impedance) and print the parameters
   project-info FILE.laz [--json]
                        open a project and list its used records, the mode it stored and the
                        counts of its Symmetry test
@@ -46,7 +50,8 @@ Commands:
   selftest [--json]    run the jig self-test: open leads, shorted leads, the calibration
                        resistor, each step prompted (on a terminal, Enter goes on); PASS or
                        FAIL per check; exit status 3 when a check fails
-  command ID [ID ...]  invoke commands by number, answering OK to every question
+  command NAME [...]   invoke commands by name (or number), answering OK to every question;
+                       --help commands lists the names
   info                 print the state after start-up
 
 Options:
@@ -55,7 +60,7 @@ Options:
                        kind (never a project, driver, settings or calibration file)
   --simulate [P.json]  use the simulated jig, with the device of preset P.json if given
   --realtime           run the simulated jig in real time instead of as fast as possible
-  --help               print this text
+  --help [commands]    print this text, or every command's name, number and menu text
 
 Messages the instrument shows go to standard error; the exit status is 0 on success, 1 when
 the measurement or file operation failed, 2 for a usage error (selftest: 3 when a check failed).
@@ -308,29 +313,29 @@ int Script(kivo::cli::CliSession& session, const std::vector<std::string>& args)
     return ScriptStatus(kivo::script::RunScript(session, *source, std::cout, std::cerr));
 }
 
-int Commands(kivo::cli::CliSession& session, const std::vector<std::string>& ids) {
-    if (ids.empty()) {
-        std::cerr << "kivo-la-cli: command takes one or more command numbers\n";
+int Commands(kivo::cli::CliSession& session, const std::vector<std::string>& names) {
+    if (names.empty()) {
+        std::cerr << "kivo-la-cli: command takes one or more command names\n";
         return 2;
     }
-    for (const std::string& text : ids) {
-        int id = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
-        if (error != std::errc() || end != text.data() + text.size()) {
-            std::cerr << "kivo-la-cli: not a command number: " << text << '\n';
+    for (const std::string& text : names) {
+        const std::optional<int> id = kivo::CommandNamed(text);
+        if (!id) {
+            std::cerr << "kivo-la-cli: not a command: " << text
+                      << " (kivo-la-cli --help commands lists them)\n";
             return 2;
         }
         const std::size_t errorsBefore = session.ErrorCount();
-        if (!session.App().Commands().Invoke(id)) {
-            std::cerr << "kivo-la-cli: command " << id << " is not available now\n";
+        if (!session.App().Commands().Invoke(*id)) {
+            std::cerr << "kivo-la-cli: command " << text << " is not available now\n";
             return 1;
         }
         if (!session.RunUntilIdle()) {
-            std::cerr << "kivo-la-cli: command " << id << " did not finish\n";
+            std::cerr << "kivo-la-cli: command " << text << " did not finish\n";
             return 1;
         }
         if (Failed(session, errorsBefore)) {
-            std::cerr << "kivo-la-cli: command " << id << " failed\n";
+            std::cerr << "kivo-la-cli: command " << text << " failed\n";
             return 1;
         }
     }
@@ -380,11 +385,25 @@ int Info(kivo::cli::CliSession& session) {
     return 0;
 }
 
+// Every command's name, number and menu text, a line each.
+void PrintCommandNames() {
+    for (const kivo::NamedCommand& command : kivo::CommandNames()) {
+        std::string text = kivo::CommandText(command.id);
+        text = text.substr(0, text.find('\t'));
+        std::erase(text, '&');
+        std::printf("%-26s %6d  %s\n", command.name.c_str(), command.id, text.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
+        if (TakeFlag(args, "commands")) {
+            PrintCommandNames();
+            return 0;
+        }
         std::cout << kUsage << kivo::script::kScriptHelp << "\nSettings for \"set\":\n"
                   << kivo::script::SettingsHelp();
         return 0;
