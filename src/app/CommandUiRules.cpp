@@ -46,7 +46,7 @@ bool CommandUiRules::Apply(int id, CommandUi& ui) const {
     const bool inputRunning = m_state.flags.inputRunning.load();
     switch (id) {
     case cmd::GeneratorToggle:
-        ui.checked = m_state.flags.generatorOn.load();
+        ui.SetChecked(m_state.flags.generatorOn.load());
         ui.enabled = !m_state.flags.procedureBusy.load() && m_state.hardware.hardwareReady;
         return true;
     case cmd::ImpedanceSweep:
@@ -73,19 +73,19 @@ bool CommandUiRules::Apply(int id, CommandUi& ui) const {
         ui.enabled = !m_state.largeSignal.symmetryInProgress;
         return true;
     case cmd::ModeOscilloscope:
-        ui.checked = mode == AnalyzerMode::Oscilloscope;
+        ui.SetChecked(mode == AnalyzerMode::Oscilloscope);
         ui.enabled = !inputRunning;
         return true;
     case cmd::ModeImpedance:
-        ui.checked = IsImpedanceView(mode);
+        ui.SetChecked(IsImpedanceView(mode));
         ui.enabled = !inputRunning;
         return true;
     case cmd::ModeSymmetry:
-        ui.checked = mode == AnalyzerMode::SymmetryTest;
+        ui.SetChecked(mode == AnalyzerMode::SymmetryTest);
         ui.enabled = !inputRunning;
         return true;
     case cmd::ModeLinearity:
-        ui.checked = mode == AnalyzerMode::LinearityTest;
+        ui.SetChecked(mode == AnalyzerMode::LinearityTest);
         ui.enabled = !inputRunning;
         return true;
     default:
@@ -104,9 +104,9 @@ bool CommandUiRules::ApplyWaveformRule(int id, CommandUi& ui) const {
     for (const WaveformCommand& command : kWaveformCommands) {
         if (command.id == id) {
             ui.enabled = true;
-            ui.checked =
+            ui.SetChecked(
                 m_state.generator.waveform.load() == command.waveform &&
-                (command.sweepLength == 0 || m_state.generator.sweepLength == command.sweepLength);
+                (command.sweepLength == 0 || m_state.generator.sweepLength == command.sweepLength));
             return true;
         }
     }
@@ -119,35 +119,35 @@ bool CommandUiRules::ApplyDisplayRule(int id, CommandUi& ui) const {
     switch (id) {
     case cmd::GridInFront:
         ui.enabled = true;
-        ui.checked = mode == AnalyzerMode::Oscilloscope ? m_state.scope.scopeGridInFront
-                     : impedanceView                    ? m_state.display.impedanceGridInFront
-                                                        : false;
+        ui.SetChecked(mode == AnalyzerMode::Oscilloscope ? m_state.scope.scopeGridInFront
+                      : impedanceView                    ? m_state.display.impedanceGridInFront
+                                                         : false);
         return true;
     case cmd::BarDisplay:
         ui.enabled = impedanceView;
-        ui.checked = impedanceView && m_state.display.barMode;
+        ui.SetChecked(impedanceView && m_state.display.barMode);
         return true;
     case cmd::PhaseDisplay:
         ui.enabled = impedanceView;
-        ui.checked = m_state.display.phaseDisplayMode != 0;
+        ui.SetChecked(m_state.display.phaseDisplayMode != 0);
         return true;
     case cmd::RealImaginaryParts:
         ui.enabled = impedanceView;
-        ui.checked = m_state.display.realImaginaryShown;
+        ui.SetChecked(m_state.display.realImaginaryShown);
         return true;
     case cmd::KeyboardReference:
         ui.enabled = impedanceView;
-        ui.checked = m_state.display.keyboardOverlayShown;
+        ui.SetChecked(m_state.display.keyboardOverlayShown);
         return true;
     case cmd::LogImpedanceScale:
         ui.enabled = true;
-        ui.checked = m_state.display.logImpedanceScale;
+        ui.SetChecked(m_state.display.logImpedanceScale);
         return true;
     case cmd::SchemeLight:
     case cmd::SchemeMedium:
     case cmd::SchemeDark:
         ui.enabled = true;
-        ui.checked = m_state.display.colorScheme == id;
+        ui.SetChecked(m_state.display.colorScheme == id);
         return true;
     case cmd::ScopePanLeft:
     case cmd::ScopePanRight:
@@ -168,7 +168,7 @@ bool CommandUiRules::ApplyScopeRule(int id, CommandUi& ui) const {
     for (const MeterCommand& meter : kMeterCommands) {
         if (meter.id == id) {
             ui.enabled = true;
-            ui.checked = scope.*meter.shown;
+            ui.SetChecked(scope.*meter.shown);
             return true;
         }
     }
@@ -194,7 +194,7 @@ bool CommandUiRules::ApplyScopeRule(int id, CommandUi& ui) const {
         ui.enabled = division || !owned;
         break;
     }
-    ui.checked = ScopeCommandChecked(id, mode, scope, scope.analyzerInput);
+    ui.SetChecked(ScopeCommandChecked(id, mode, scope, scope.analyzerInput));
     return true;
 }
 

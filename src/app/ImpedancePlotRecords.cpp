@@ -16,7 +16,8 @@ ImpedancePlotInput ImpedancePlotInputFor(const AppState& state, const CAppDoc& d
         ImpedanceCurveInput& curve = input.records[static_cast<std::size_t>(slot)];
         curve.used = record.used;
         curve.visible = record.visible;
-        curve.magnitude = record.magnitude.data();
+        // A record never measured holds no bins and draws nothing.
+        curve.magnitude = record.magnitude.Allocated() ? record.magnitude.data() : nullptr;
         curve.phase = record.phase.data();
         curve.binCount = record.BinCount();
         curve.binWidth = record.binWidth;

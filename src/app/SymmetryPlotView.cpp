@@ -181,8 +181,8 @@ void RegisterSymmetryPlotCommands(CApp& app, CommandTable& commands) {
             },
             [&app, index](CommandUi& ui) {
                 ui.enabled = !app.State().flags.procedureBusy.load();
-                ui.checked = app.State().Mode() == AnalyzerMode::SymmetryTest &&
-                             app.View().symmetryPlot == index;
+                ui.SetChecked(app.State().Mode() == AnalyzerMode::SymmetryTest &&
+                              app.View().symmetryPlot == index);
             });
     }
 }

@@ -68,7 +68,7 @@ void MemoryCommands::UpdateShow(int memory, CommandUi& ui) const {
     const CDocZ& record = m_document.Record(memory);
     ui.enabled = InImpedanceView() && record.used && !m_state.flags.inputRunning.load();
     if (ui.enabled) {
-        ui.checked = record.visible;
+        ui.SetChecked(record.visible);
         ui.text = ShowText(memory, record.visible);
     }
 }

@@ -20,7 +20,7 @@ ImpedanceCurveInput CurveInputFrom(const CDocZ& record) {
     ImpedanceCurveInput curve;
     curve.used = record.used;
     curve.visible = record.visible;
-    curve.magnitude = record.magnitude.data();
+    curve.magnitude = record.magnitude.Allocated() ? record.magnitude.data() : nullptr;
     curve.phase = record.phase.data();
     curve.binCount = record.BinCount();
     curve.binWidth = record.binWidth;

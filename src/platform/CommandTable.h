@@ -12,6 +12,11 @@ namespace kivo {
 struct CommandUi {
     bool enabled = true;
     bool checked = false;
+    bool checkable = false; // a toggle or one of a radio group: its item shows a check mark
+    void SetChecked(bool on) {
+        checkable = true;
+        checked = on;
+    }
     std::optional<std::string> text; // set only where the command's item text changes
 };
 

@@ -58,7 +58,7 @@ and lines starting with # are skipped; binary data or a read error ends the scri
   print status           the status pane
   print messages         the messages shown since the last "print messages"
   save-plot-image FILE   the plot as shown, as FILE.png or FILE.svg (the command-line
-                         program draws the impedance plot at 1200 x 800)
+                         program draws the mode's plot at 1200 x 800)
   save-window-image FILE the whole window as it looks, as FILE.png (desktop program)
   report [portrait|landscape] FILE.pdf
                          the printed page (plot, title block, notes and parameters) as a PDF

@@ -11,7 +11,7 @@ inline constexpr std::string_view SweepRejected =
 // Completed with the sweep checks' first warning.
 inline constexpr std::string_view MeasuredWithWarning = "Measured, with a warning: ";
 inline constexpr std::string_view RestoreDefaultsQuestion =
-    "Are you sure you want to revert to the application's deafult settings?";
+    "Are you sure you want to revert to the application's default settings?";
 inline constexpr std::string_view DocumentTitle = "Untitled KIVO LA Project";
 inline constexpr std::string_view ApplicationName = "KIVO LA";
 // The program's version as reports and exports print it.

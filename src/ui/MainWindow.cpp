@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -70,7 +71,19 @@ MainWindow::MainWindow(CApp& app)
     });
     setMinimumSize(915, 696);
     const AppState& st = m_app.State();
-    if (st.display.windowWidth >= 100 && st.display.windowHeight >= 100) {
+    const DisplaySettings defaults;
+    const bool firstStart = st.display.windowX == defaults.windowX &&
+                            st.display.windowY == defaults.windowY &&
+                            st.display.windowWidth == defaults.windowWidth &&
+                            st.display.windowHeight == defaults.windowHeight;
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); firstStart && screen) {
+        // No placement kept yet: about 80 % of the screen, centred.
+        const QRect available = screen->availableGeometry();
+        const QSize size = (available.size() * 0.8).expandedTo(minimumSize());
+        resize(size);
+        move(std::max(available.left(), available.center().x() - size.width() / 2),
+             std::max(available.top(), available.center().y() - size.height() / 2));
+    } else if (st.display.windowWidth >= 100 && st.display.windowHeight >= 100) {
         resize(st.display.windowWidth, st.display.windowHeight);
         move(st.display.windowX, st.display.windowY);
     } else {
@@ -110,7 +123,7 @@ void MainWindow::RegisterWindowCommands() {
     commands.Register(
         cmd::ViewToolbar,
         [this] { SetBarVisible(DialogBar::Toolbar, !IsBarVisible(DialogBar::Toolbar)); },
-        [this](CommandUi& ui) { ui.checked = IsBarVisible(DialogBar::Toolbar); });
+        [this](CommandUi& ui) { ui.SetChecked(IsBarVisible(DialogBar::Toolbar)); });
     const auto edit = [&commands](int id, void (*line)(QLineEdit*), void (*text)(QPlainTextEdit*)) {
         commands.Register(id, [line, text] {
             QWidget* focus = QApplication::focusWidget();
@@ -170,7 +183,7 @@ void MainWindow::BuildDocks() {
         m_app, [this] { return m_view->Scene().notesSlot; }, this);
     dock(DialogBar::Notes, QStringLiteral("Notes"), m_notes, Qt::BottomDockWidgetArea, false);
     m_symmetry = new SymmetryBar(m_app, this);
-    dock(DialogBar::Symmetry, QStringLiteral("LA_SYM_Bar"), m_symmetry, Qt::TopDockWidgetArea,
+    dock(DialogBar::Symmetry, QStringLiteral("Symmetry Test"), m_symmetry, Qt::TopDockWidgetArea,
          false);
     m_symmetryParameters = new SymmetryParametersBar(m_app, this);
     dock(DialogBar::SymmetryParameters, QStringLiteral("Symmetry Parameters"), m_symmetryParameters,
@@ -290,7 +303,7 @@ QAction* MainWindow::ActionForCommand(int id, const QString& text) {
         return found->second;
     }
     auto* action = new QAction(text, this);
-    action->setCheckable(true);
+    action->setCheckable(m_app.Commands().State(id).checkable);
     action->setData(id);
     const QString prompt = QString::fromStdString(CommandPrompt(id));
     if (!prompt.isEmpty()) {
@@ -518,6 +531,7 @@ void MainWindow::RefreshActions(const QMenu* menu) {
         if (action->data().isValid()) {
             const CommandUi ui = m_app.Commands().State(action->data().toInt());
             action->setEnabled(ui.enabled);
+            action->setCheckable(ui.checkable);
             action->setChecked(ui.checked);
             if (ui.text) {
                 action->setText(QString::fromStdString(*ui.text));
@@ -530,6 +544,7 @@ void MainWindow::RefreshCommandStates() {
     for (const auto& [id, action] : m_actions) {
         const CommandUi ui = m_app.Commands().State(id);
         action->setEnabled(ui.enabled);
+        action->setCheckable(ui.checkable);
         action->setChecked(ui.checked);
         if (ui.text) {
             action->setText(QString::fromStdString(*ui.text));

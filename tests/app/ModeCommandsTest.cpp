@@ -25,6 +25,32 @@ TEST_F(ModeCommandsTest, StartUpEndsInTheImpedanceModeWithItsBars) {
     EXPECT_TRUE(h.ui.Messages().empty());
 }
 
+// Only toggles and radio groups show a check mark, whatever their state.
+TEST_F(ModeCommandsTest, OnlyTogglesAndRadioGroupsAreCheckable) {
+    const std::pair<int, bool> cases[] = {
+        {cmd::ModeImpedance, true},
+        {cmd::ModeOscilloscope, true},
+        {cmd::PhaseDisplay, true},
+        {cmd::SchemeDark, true},
+        {cmd::ShowMemory(7), true},
+        {cmd::GeneratorToggle, true},
+        {cmd::WaveSine, true},
+        {cmd::ScopeLeft, true},
+        {32781, true}, // 2 ms/div
+        {cmd::EditCut, false},
+        {cmd::EditPaste, false},
+        {cmd::Preferences, false},
+        {cmd::FreeAirParameters, false},
+        {cmd::FileSave, false},
+        {cmd::SaveToMemory(7), false},
+        {cmd::ClearAllMemories, false},
+        {cmd::NullCalibration, false},
+    };
+    for (const auto& [id, checkable] : cases) {
+        EXPECT_EQ(h.app->Commands().State(id).checkable, checkable) << id;
+    }
+}
+
 TEST_F(ModeCommandsTest, OscilloscopeModeShowsItsBarsAndResetsASweepWaveform) {
     h.State().generator.waveform = 9;
     ASSERT_TRUE(Invoke(cmd::ModeOscilloscope));

@@ -208,15 +208,23 @@ TEST(ScriptRunnerTest, DrawsPlotImagesAndReportsWhereTheBuildCan) {
     // A4 turned on its side, in points.
     EXPECT_NE(report.find("/MediaBox [0 0 842"), std::string::npos);
 
-    // Other names are refused, and the image of a mode the command line does not draw.
+    // Other names are refused.
     Script refused("save-plot-image " + (files / "plot.bmp").string() + "\n");
     EXPECT_NE(refused.errors.str().find("line 1: A plot image is saved as .png or .svg: plot.bmp"),
               std::string::npos)
         << refused.errors.str();
-    Script scope("command mode-oscilloscope\nsave-plot-image " + png.string() + "\n");
-    EXPECT_NE(scope.errors.str().find("line 2: The command-line program draws only the impedance"),
-              std::string::npos)
-        << scope.errors.str();
+    // The oscilloscope and the Symmetry plots are drawn as the window draws them: their own
+    // axis titles, not the impedance plot's.
+    const std::pair<const char*, const char*> modes[] = {{"mode-oscilloscope", "ms/DIV"},
+                                                         {"mode-symmetry", "Excursion"}};
+    for (const auto& [mode, title] : modes) {
+        const std::filesystem::path image = files / (std::string(mode) + ".svg");
+        Script drawn(std::string("command ") + mode + "\nsave-plot-image " + image.string() + "\n");
+        ASSERT_TRUE(drawn.ok) << mode << ": " << drawn.errors.str();
+        const std::string text = test::ReadText(image);
+        EXPECT_NE(text.find(title), std::string::npos) << mode;
+        EXPECT_EQ(text.find("Ohms"), std::string::npos) << mode;
+    }
 }
 
 TEST(ScriptRunnerTest, QuitEndsTheScriptBeforeTheLinesAfterIt) {

@@ -123,7 +123,10 @@ TEST_F(SweepChecksTest, AMarginalSweepIsKeptAndSaysSoInItsNotesAndStatus) {
         EXPECT_FALSE(Kept());
         ASSERT_FALSE(Warnings().empty());
         EXPECT_NE(Warnings().front().find(c.warning), std::string::npos) << Warnings().front();
-        EXPECT_NE(h.ui.StatusText().find(Warnings().front()), std::string::npos);
+        // The status names the cause; the notes hold the whole warning with its advice.
+        const std::string& warning = Warnings().front();
+        EXPECT_NE(h.ui.StatusText().find(warning.substr(0, warning.find(": "))), std::string::npos)
+            << h.ui.StatusText();
         EXPECT_NE(
             h.app->Document().Workbench().Description().find("Sweep check: " + Warnings().front()),
             std::string::npos);

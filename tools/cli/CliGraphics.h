@@ -31,9 +31,8 @@ public:
         "This kivo-la-cli was built without Qt (KIVO_BUILD_GUI=OFF): it cannot draw plot images "
         "or reports. Use a build with the desktop program.";
 
-    // The impedance plot of the state and the document as the view would draw it on a client
-    // area of kImageWidth x kImageHeight, as a PNG or SVG file by the name's extension. Refused
-    // in the other modes, whose plots are not drawn here yet.
+    // The plot of the mode (impedance, oscilloscope or Symmetry) as the view would draw it on a
+    // client area of kImageWidth x kImageHeight, as a PNG or SVG file by the name's extension.
     std::optional<std::string> SavePlotImage(CApp& app, const std::filesystem::path& path);
     // The printed page on A4, portrait unless landscape is asked for, as a PDF file.
     std::optional<std::string> WriteReport(CApp& app, const std::filesystem::path& path,

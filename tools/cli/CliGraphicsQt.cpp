@@ -3,7 +3,11 @@
 #include "app/CApp.h"
 #include "app/ImpedancePlotRecords.h"
 #include "app/ReportExport.h"
+#include "app/ScopeControl.h"
+#include "app/SymmetryPlotView.h"
 #include "display/pure/ImpedancePlotScene.h"
+#include "display/pure/ScopeScene.h"
+#include "display/pure/SymmetryPlotScene.h"
 #include "display/qt/PlotImage.h"
 #include "display/qt/ReportPainter.h"
 
@@ -57,12 +61,21 @@ std::optional<std::string> CliGraphics::SavePlotImage(CApp& app,
     if (!PlotImageFormatOf(path)) {
         return kivo::SavePlotImage(PlotScene{}, path, app.Ui()); // its refusal of the name
     }
-    const AnalyzerMode mode = app.State().Mode();
-    if (!IsImpedanceView(mode) && mode != AnalyzerMode::LinearityTest) {
-        return std::string("The command-line program draws only the impedance plot: switch to "
-                           "the impedance mode (command 33432) to save its image.");
-    }
     EnsureGui();
+    // The plot of the mode, as the window draws it on a screen of the image's size.
+    const AnalyzerMode mode = app.State().Mode();
+    if (mode == AnalyzerMode::Oscilloscope) {
+        ScopeScene scene;
+        BuildScopeScene(app.Scope().SceneInput(PlotSurface::Screen, kImageWidth, kImageHeight),
+                        scene);
+        return kivo::SavePlotImage(scene.scene, path, app.Ui());
+    }
+    if (mode == AnalyzerMode::SymmetryTest) {
+        SymmetryPlotScene scene;
+        BuildSymmetryPlotScene(
+            SymmetryPlotInputFor(app, PlotSurface::Screen, kImageWidth, kImageHeight), scene);
+        return kivo::SavePlotImage(scene.scene, path, app.Ui());
+    }
     ImpedancePlotScene scene;
     BuildImpedancePlotScene(ImpedancePlotInputFor(app.State(), app.Document(), PlotSurface::Screen,
                                                   kImageWidth, kImageHeight),

@@ -32,7 +32,7 @@ public:
 
     bool RunUntilIdle(std::chrono::milliseconds timeout = std::chrono::minutes(2)) override;
     void RunFor(std::chrono::milliseconds duration) override;
-    // The impedance plot at 1200 x 800, and the report on A4 (CliGraphics).
+    // The plot of the mode at 1200 x 800, and the report on A4 (CliGraphics).
     std::optional<std::string> SavePlotImage(const std::filesystem::path& path) override;
     std::optional<std::string> SaveWindowImage(const std::filesystem::path& path) override;
     std::optional<std::string> WriteReport(const std::filesystem::path& path,
