@@ -10,6 +10,7 @@ DialogAnswer ScriptedUiHost::ShowMessage(std::string_view text, MessageButtons b
     if (buttons != MessageButtons::Ok) {
         if (m_answers.empty()) {
             answer = m_defaultAnswer;
+            m_unanswered.emplace_back(text);
         } else {
             answer = m_answers.front();
             m_answers.pop_front();

@@ -66,10 +66,13 @@ public:
     int LayoutCount() const { return m_layoutCount; }
     int WaitCursorDepth() const { return m_waitCursorDepth; }
     std::size_t PendingAnswers() const { return m_answers.size(); }
+    // The questions that found no queued answer and took the default one, in order.
+    const std::vector<std::string>& UnansweredQuestions() const { return m_unanswered; }
     const std::vector<std::string>& ReplaceQuestions() const { return m_replaceQuestions; }
 
 private:
     std::deque<DialogAnswer> m_answers;
+    std::vector<std::string> m_unanswered;
     std::vector<DialogModel*> m_dialogs;
     std::deque<std::optional<std::string>> m_files;
     DialogAnswer m_defaultAnswer = DialogAnswer::Ok;

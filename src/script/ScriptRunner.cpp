@@ -28,7 +28,9 @@ and lines starting with # are skipped; binary data or a read error ends the scri
                          no measurement is pending or until a dialog opens
   answer ok|cancel|yes|no|simulate
                          the answer to the next question a command asks; answer lines right
-                         after a command or press line answer that line's questions
+                         after a command or press line answer that line's questions, and in
+                         the desktop program those before the first other line answer the
+                         questions of start-up (answer simulate: no jig was found)
   field KEY VALUE        type VALUE into the edit KEY of the open dialog
   press KEY              press the button KEY of the open dialog, then wait as for a command
   print dialog           the open dialog: caption, lines (KEY = value) and buttons
@@ -327,6 +329,13 @@ private:
     std::ostream& m_out;
 };
 
+// The lines that may come before the program has started: answers to its start-up questions,
+// blank lines and comments.
+bool AnswersStartUp(const std::string& line) {
+    const std::vector<std::string> words = Words(line);
+    return words.empty() || words[0][0] == '#' || words[0] == "answer";
+}
+
 } // namespace
 
 bool IsQuitLine(const std::string& line) {
@@ -343,12 +352,24 @@ ScriptOutcome RunScript(ScriptSession& session, ByteSource& script, std::ostream
         errors << session.ProgramName() << ": line " << line << ": " << error << '\n';
         return ScriptOutcome::Failed;
     };
+    bool started = false;
+    const auto startUp = [&](std::size_t line) {
+        started = true;
+        const std::optional<std::string> error = session.StartUp();
+        return error ? std::optional<ScriptOutcome>(fail(line, *error)) : std::nullopt;
+    };
     for (;;) {
         std::optional<ScriptStep> step;
         try {
             step = steps.Next();
         } catch (const ScriptReadError& error) {
             return fail(error.Line(), error.what());
+        }
+        const std::size_t line = step ? step->line.number : 1;
+        if (!started && (!step || !AnswersStartUp(step->line.text))) {
+            if (const std::optional<ScriptOutcome> failed = startUp(line)) {
+                return *failed;
+            }
         }
         if (!step) {
             return ScriptOutcome::Finished;

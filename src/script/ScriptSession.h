@@ -42,6 +42,12 @@ public:
     virtual std::optional<std::string> WriteReport(const std::filesystem::path& path,
                                                    std::optional<PageOrientation> orientation) = 0;
 
+    // Starts the program where the session is the one to (the desktop program under --script):
+    // called before the script's first line that is not an "answer" line, so that the
+    // questions start-up asks take the answers written before it. Returns why start-up could
+    // not finish.
+    virtual std::optional<std::string> StartUp() { return std::nullopt; }
+
     // Messages shown since the last call.
     std::vector<ShownMessage> TakeMessages();
     // The number of error messages shown so far, and the first shown after such a count: what

@@ -15,16 +15,20 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace kivo {
 
-GuiScriptSession::GuiScriptSession(CApp& app, QtUiHost& ui, MainWindow& window)
+GuiScriptSession::GuiScriptSession(CApp& app, QtUiHost& ui, MainWindow& window,
+                                   std::function<void()> startUp)
     : m_app(app)
     , m_ui(ui)
-    , m_window(window) {
+    , m_window(window)
+    , m_startUp(std::move(startUp)) {
     m_script.SetMessageListener(
         [](const ShownMessage& message) { std::cerr << "kivo-la: " << message.text << '\n'; });
     m_ui.SetScript(&m_script);
@@ -32,6 +36,27 @@ GuiScriptSession::GuiScriptSession(CApp& app, QtUiHost& ui, MainWindow& window)
 
 GuiScriptSession::~GuiScriptSession() {
     m_ui.SetScript(nullptr);
+}
+
+std::optional<std::string> GuiScriptSession::StartUp() {
+    if (!m_startUp) {
+        return std::nullopt;
+    }
+    const std::size_t unanswered = m_script.UnansweredQuestions().size();
+    std::exchange(m_startUp, nullptr)();
+    // A question at start-up that the script did not answer would otherwise have been taken
+    // as OK: the script is not what its writer meant to run.
+    if (m_script.UnansweredQuestions().size() > unanswered) {
+        // Named by its first line of text.
+        const std::string& question = m_script.UnansweredQuestions()[unanswered];
+        const std::size_t start = std::min(question.find_first_not_of("\r\n "), question.size());
+        const std::string firstLine =
+            question.substr(start, question.find_first_of("\r\n", start) - start);
+        return "The script has no answer for the question asked at start-up: \"" + firstLine +
+               "\" (write an answer line, such as \"answer simulate\", before the first other "
+               "line)";
+    }
+    return std::nullopt;
 }
 
 bool GuiScriptSession::RunUntilIdle(std::chrono::milliseconds timeout) {
@@ -83,7 +108,8 @@ GuiScriptSession::WriteReport(const std::filesystem::path& path,
 }
 
 std::optional<int> RunScriptInWindow(CApp& app, QtUiHost& ui, MainWindow& window,
-                                     const std::filesystem::path& path) {
+                                     const std::filesystem::path& path,
+                                     std::function<void()> startUp) {
     // Read twice, line by line: first for a "quit" line, which makes the run unattended.
     bool unattended = false;
     std::unique_ptr<FileSource> script;
@@ -96,7 +122,7 @@ std::optional<int> RunScriptInWindow(CApp& app, QtUiHost& ui, MainWindow& window
         return 2;
     }
     std::ostringstream errors;
-    GuiScriptSession session(app, ui, window);
+    GuiScriptSession session(app, ui, window, std::move(startUp));
     const script::ScriptOutcome outcome = script::RunScript(session, *script, std::cout, errors);
     std::cerr << errors.str();
     if (outcome == script::ScriptOutcome::Quit) {

@@ -73,19 +73,29 @@ int main(int argc, char* argv[]) {
     }
     kivo::MainWindow window(app);
     ui.SetWindow(&window);
-    app.InitInstance();
-    window.show();
-    if (!parser.positionalArguments().isEmpty()) {
-        app.Project().Open(parser.positionalArguments().constFirst().toStdString());
-    }
+    const QString project = parser.positionalArguments().isEmpty()
+                                ? QString()
+                                : parser.positionalArguments().constFirst();
+    const auto startUp = [&app, project] {
+        app.InitInstance();
+        if (!project.isEmpty()) {
+            app.Project().Open(project.toStdString());
+        }
+    };
     if (parser.isSet(scriptOption)) {
+        window.show();
+        // The script answers the questions of start-up too (no jig found, say): it starts the
+        // program after its leading answer lines.
         const std::filesystem::path script = parser.value(scriptOption).toStdString();
-        QTimer::singleShot(0, &window, [&app, &ui, &window, script] {
+        QTimer::singleShot(0, &window, [&app, &ui, &window, script, startUp] {
             if (const std::optional<int> status =
-                    kivo::RunScriptInWindow(app, ui, window, script)) {
+                    kivo::RunScriptInWindow(app, ui, window, script, startUp)) {
                 QCoreApplication::exit(*status);
             }
         });
+    } else {
+        startUp();
+        window.show();
     }
     const int result = QApplication::exec();
     app.ExitInstance();

@@ -289,6 +289,37 @@ struct ShownWindow {
     MainWindow window;
 };
 
+// Without a jig, the question start-up asks is the script's to answer: "answer simulate"
+// before the first other line starts on the simulated jig, and a script without an answer
+// ends at once with the question named instead of waiting for a click.
+TEST(GuiScriptTest, StartUpWithoutAJigTakesItsAnswerFromTheScript) {
+    struct Case {
+        const char* script;
+        std::optional<int> status;
+        bool simulated;
+    };
+    const Case cases[] = {
+        {"# no jig here\nanswer simulate\nprint status\nquit\n", 0, true},
+        {"print status\nquit\n", 1, false},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        QtEventLoop loop;
+        QtUiHost ui;
+        CApp app(ui, loop, dir / "kivo-la.ini", AudioSetup{});
+        MainWindow window(app);
+        ui.SetWindow(&window);
+        window.show();
+        std::ofstream(dir / "start.kivo") << c.script;
+        EXPECT_EQ(
+            RunScriptInWindow(app, ui, window, dir / "start.kivo", [&app] { app.InitInstance(); }),
+            c.status)
+            << c.script;
+        EXPECT_EQ(app.State().hardware.hardwareReady, c.simulated) << c.script;
+        ui.SetWindow(nullptr);
+    }
+}
+
 // A bench script in the window: a real sweep on the simulated jig, the plot saved as PNG, and
 // "quit" closing the program once the unsaved question is answered.
 TEST(GuiScriptTest, MeasuresSavesThePlotAndQuits) {
