@@ -67,8 +67,9 @@ bool MemoryCommands::InImpedanceView() const {
 void MemoryCommands::UpdateShow(int memory, CommandUi& ui) const {
     const CDocZ& record = m_document.Record(memory);
     ui.enabled = InImpedanceView() && record.used && !m_state.flags.inputRunning.load();
+    // A toggle whether or not it can be used now: its item keeps its check box.
+    ui.SetChecked(ui.enabled && record.visible);
     if (ui.enabled) {
-        ui.SetChecked(record.visible);
         ui.text = ShowText(memory, record.visible);
     }
 }
