@@ -260,6 +260,10 @@ Preset ParsePreset(std::string_view json, const std::string& origin) {
         throw PresetError(origin + ": not valid JSON (" + error.what() + ")");
     }
     Reader root(document, origin);
+    if (root.Has("population")) {
+        root.Fail("a population preset (a simulated production line) names no one device: use it "
+                  "with the production command or a script's production lines");
+    }
     Preset preset;
     preset.name = root.Has("name") ? root.Text("name") : std::string("simulated device");
     if (root.Has("listedAs")) {
