@@ -221,7 +221,8 @@ TestPlan ParseTestPlan(std::string_view json, const std::string& origin) {
     Json root;
     try {
         root = Json::parse(json);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Numbers beyond a double's range (1e999) are refused here too, with the text named.
         throw TestPlanError(origin + ": the test plan is not valid JSON (" + error.what() + ")");
     }
     PlanReader r(origin);

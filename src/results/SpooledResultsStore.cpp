@@ -67,9 +67,10 @@ void SpooledResultsStore::RegisterPlan(const PlanVersion& plan) {
 
 int SpooledResultsStore::EarlierTests(const std::string& serial, const std::string& plan) {
     int stored = 0;
-    if (SendWaiting()) {
+    SqlResultsStore* server = SendWaiting() ? Server() : nullptr;
+    if (server != nullptr) {
         try {
-            stored = m_server->EarlierTests(serial, plan);
+            stored = server->EarlierTests(serial, plan);
         } catch (const ServerAway&) {
             m_answered = false;
         }
@@ -85,9 +86,10 @@ SpooledResultsStore::LastCheck(const std::string& station, const std::string& pl
 
 AppendOutcome SpooledResultsStore::Append(const production::UnitRecord& record,
                                           const PlanVersion& plan) {
-    if (SendWaiting()) {
+    SqlResultsStore* server = SendWaiting() ? Server() : nullptr;
+    if (server != nullptr) {
         try {
-            m_server->Append(record, plan);
+            server->Append(record, plan);
             return {false, m_spool.Count()};
         } catch (const ServerAway&) {
             m_answered = false;

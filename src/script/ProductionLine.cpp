@@ -27,10 +27,10 @@ namespace {
 using production::TestPlan;
 using Json = nlohmann::ordered_json;
 
-// The fast sweep: a quarter of the usual length, and the blocks that carry it with the same
+// The fast sweep: half the usual length, and the blocks that carry it with the same
 // margin for the jig's latency.
-constexpr int kFastSweepLength = 32768;
-constexpr int kFastSweepBlocks = 6;
+constexpr int kFastSweepLength = 65536;
+constexpr int kFastSweepBlocks = 10;
 
 // The settings a plan's sweeps use, put back as they were once the unit is done.
 class PlanSettings {
