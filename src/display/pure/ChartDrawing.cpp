@@ -41,7 +41,7 @@ std::vector<double> NiceTicks(double low, double high, int maxCount) {
     const double decade = std::pow(10.0, std::floor(std::log10(rough)));
     double step = decade * 10;
     for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-        if (decade * factor >= rough) {
+        if (decade * factor >= rough * (1 - 1e-9)) { // rough may sit a rounding above a step
             step = decade * factor;
             break;
         }
