@@ -3,7 +3,8 @@
 #include "PlanParameters.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 #include <set>
 
 namespace kivo::production {
@@ -24,13 +25,14 @@ std::string TextField(const std::string& text) {
     return quoted + "\"";
 }
 
+// The shortest text that reads back as the same double.
 std::string NumberField(double value) {
     if (!std::isfinite(value)) {
         return {};
     }
     char text[32];
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string();
 }
 
 std::vector<std::string> ParameterColumns(const std::vector<UnitRecord>& records) {

@@ -1,7 +1,6 @@
 #include "Population.h"
 
 #include "DriverModel.h"
-#include "platform/FileIo.h"
 
 #include <nlohmann/json.hpp>
 
@@ -134,13 +133,7 @@ Population Population::Parse(std::string_view json, const std::string& origin) {
 }
 
 std::optional<Population> Population::Load(const std::filesystem::path& path) {
-    constexpr SizeLimit kLargest{1 << 20, "a preset"};
-    std::string text;
-    try {
-        text = ReadWholeFile(path, kLargest);
-    } catch (const ArchiveException& error) {
-        throw PresetError("Could not open the preset \"" + path.string() + "\": " + error.what());
-    }
+    const std::string text = ReadPresetText(path);
     if (!IsPopulationPreset(text)) {
         return std::nullopt;
     }

@@ -48,6 +48,25 @@ export_rows() { # NAME RESULTS PLAN
     tail -n +2 "$work/$1.csv"
 }
 
+# units_script FILE PREFIX COUNT STATION RESULTS: a script testing units PREFIX-1 .. PREFIX-COUNT
+# of the simulated line by the plan.
+units_script() {
+    {
+        echo "jig $presets/line-6.5.json"
+        for i in $(seq -w 1 "$3"); do
+            echo "production --plan $work/plan.json --serial $2-$i --station $4 --results $5"
+        done
+    } > "$1"
+}
+# wait_verdicts FILE COUNT: until FILE holds COUNT verdicts (at most a minute).
+wait_verdicts() {
+    for _ in $(seq 1200); do
+        [ "$(grep -c '"verdict"' "$1")" -ge "$2" ] && return 0
+        sleep 0.05
+    done
+    fail "fewer than $2 verdicts in $1"
+}
+
 cat > "$work/plan.json" << 'PLAN'
 { "name": "line", "version": 1, "fastSweep": true, "guardBandPercent": 5,
   "limits": { "Re": [5.26, 5.94], "Fs": [39.9, 50.9], "Qms": [3.28, 4.92],
@@ -59,16 +78,8 @@ plan=(--plan "$work/plan.json")
 # ---- 1000 units into each back end, the two runs side by side: one script of 1000
 # production lines each, as a bench would run them (starting the program 1000 times costs
 # about as much again).
-for backend in sqlite postgres; do
-    results=$lite
-    [ "$backend" = postgres ] && results=$pg
-    {
-        echo "jig $presets/line-6.5.json"
-        for i in $(seq -w 0 999); do
-            echo "production --plan $work/plan.json --serial UNIT-$i --station bench-$backend --results $results"
-        done
-    } > "$work/thousand-$backend.kivo"
-done
+units_script "$work/thousand-sqlite.kivo" UNIT 1000 bench-sqlite "$lite"
+units_script "$work/thousand-postgres.kivo" UNIT 1000 bench-postgres "$pg"
 started=$SECONDS
 kivo thousand-sqlite --simulate script "$work/thousand-sqlite.kivo" &
 sqlite_run=$!
@@ -107,12 +118,12 @@ for backend in sqlite postgres; do
     # Count, mean, sample standard deviation, minimum and maximum of each limited parameter,
     # computed here from the exported records, against the program's figures.
     column=8
-    for name in $(head -1 "$work/export-$backend.csv" | cut -d, -f8- | tr ',' ' '); do
+    for name in $(head -1 "$work/export-$backend.csv" | tr -d '\r' | cut -d, -f8- | tr ',' ' '); do
         expected=$(printf '%s\n' "$rows" | awk -F, -v c=$column '
-            $c != "" { n++; x = $c + 0; s += x; q += x * x; if (n == 1 || x < lo) lo = x;
-                       if (n == 1 || x > hi) hi = x }
-            END { m = s / n; printf "%d %.12g %.12g %.12g %.12g\n", n, m,
-                  sqrt((q - n * m * m) / (n - 1)), lo, hi }')
+            $c != "" { n++; x[n] = $c + 0; s += x[n]; if (n == 1 || x[n] < lo) lo = x[n];
+                       if (n == 1 || x[n] > hi) hi = x[n] }
+            END { m = s / n; for (i = 1; i <= n; i++) q += (x[i] - m) ^ 2;
+                  printf "%d %.17g %.17g %.17g %.17g\n", n, m, sqrt(q / (n - 1)), lo, hi }')
         actual="$(field "$name" count "$work/stats-$backend.json") $(field "$name" mean "$work/stats-$backend.json") $(field "$name" sd "$work/stats-$backend.json") $(field "$name" min "$work/stats-$backend.json") $(field "$name" max "$work/stats-$backend.json")"
         if ! awk -v e="$expected" -v a="$actual" 'BEGIN {
                 split(e, x, " "); split(a, y, " ");
@@ -120,8 +131,8 @@ for backend in sqlite postgres; do
                 for (i = 2; i <= 5; i++) {
                     d = x[i] - y[i]; if (d < 0) d = -d
                     m = x[i] < 0 ? -x[i] : x[i]
-                    # The export rounds to nine digits; the sum of squares here loses some more.
-                    if (d > 1e-6 * m + 1e-12) exit 1
+                    # The export is exact; the sums here run in another order.
+                    if (d > 1e-9 * m + 1e-15) exit 1
                 }
             }'; then
             fail "$backend: $name statistics differ: from the records $expected, program $actual"
@@ -131,10 +142,11 @@ for backend in sqlite postgres; do
 done
 
 # ---- One unit: exit statuses and output.
-kivo pass "${line[@]}" production "${plan[@]}" --serial UNIT-000 --station bench-sqlite \
+passing=$(grep -B2 '"verdict": "pass"' "$work/thousand-sqlite.out" | grep -o 'UNIT-[0-9]*' | head -1)
+kivo pass "${line[@]}" production "${plan[@]}" --serial "$passing" --station bench-sqlite \
     --operator "A. Operator" --lot L1 --results "$lite" --report "$work/unit.pdf"
 expect_status pass 0 $?
-for key in '"serial": "UNIT-000"' '"verdict": "pass"' '"retest": 1' '"reasons": \[\]' \
+for key in "\"serial\": \"$passing\"" '"verdict": "pass"' '"retest": 1' '"reasons": \[\]' \
     '"parameters": \{' '"quality": \{' '"Fs": ' '"operator": "A. Operator"'; do
     expect_in pass out "$key"
 done
@@ -175,19 +187,11 @@ expect_in password err "password file"
 
 # ---- The server stopped for 10 s in the middle of a run of 600 units: the records of that time
 # wait in the spool and reach the server, once each, when it answers again.
-{
-    echo "jig $presets/line-6.5.json"
-    for i in $(seq 1 600); do
-        echo "production --plan $work/plan.json --serial OUT-$i --station outage --results $pg"
-    done
-} > "$work/outage.kivo"
+units_script "$work/outage.kivo" OUT 600 outage "$pg"
 "$cli" --settings "$work/kivo-la.ini" --simulate script "$work/outage.kivo" \
     > "$work/outage.out" 2> "$work/outage.err" &
 background=$!
-for _ in $(seq 600); do
-    [ "$(grep -c '"verdict"' "$work/outage.out")" -ge 20 ] && break
-    sleep 0.05
-done
+wait_verdicts "$work/outage.out" 20
 "$postgres_script" halt "$KIVO_POSTGRES_DIR" || fail "outage: the server did not stop"
 sleep 10
 "$postgres_script" resume "$KIVO_POSTGRES_DIR" || fail "outage: the server did not start again"
@@ -198,7 +202,7 @@ background=""
 spooled=$(grep -c '"spooled": true' "$work/outage.out")
 echo "outage: $spooled of 600 records waited for the server"
 [ "$spooled" -gt 0 ] || fail "outage: no record waited for the server"
-tail -5 "$work/outage.out" | grep -q '"waiting": 0' ||
+grep '"waiting"' "$work/outage.out" | tail -1 | grep -q '"waiting": 0' ||
     fail "outage: records still wait at the end (the run ended before the server came back?)"
 rows=$(export_rows outage-export "$pg" line | grep ',outage,')
 [ "$(printf '%s\n' "$rows" | grep -c .)" -eq 600 ] &&
@@ -211,19 +215,11 @@ expect_in waiting out "waiting: 0"
 for backend in sqlite postgres; do
     results=$lite
     [ "$backend" = postgres ] && results=$pg
-    {
-        echo "jig $presets/line-6.5.json"
-        for i in $(seq 1 400); do
-            echo "production --plan $work/plan.json --serial KILL-$i --station killed-$backend --results $results"
-        done
-    } > "$work/kill.kivo"
+    units_script "$work/kill.kivo" KILL 400 "killed-$backend" "$results"
     "$cli" --settings "$work/kivo-la.ini" --simulate script "$work/kill.kivo" \
         > "$work/kill-$backend.out" 2>&1 &
     background=$!
-    for _ in $(seq 600); do
-        [ "$(grep -c '"verdict"' "$work/kill-$backend.out")" -ge 25 ] && break
-        sleep 0.05
-    done
+    wait_verdicts "$work/kill-$backend.out" 25
     kill -9 "$background"
     wait "$background" 2> /dev/null
     background=""

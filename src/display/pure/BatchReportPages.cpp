@@ -82,10 +82,10 @@ void ParameterTable(PlotScene& page, double top,
     chart::Line(page, {0, top - 3}, {kBatchPageWidth, top - 3}, chart::kFramePen);
     for (const ParameterStatistics& s : parameters) {
         const std::string cells[] = {std::to_string(s.count),
-                                     Significant(s.mean, 5),
+                                     Significant(s.mean, 4),
                                      Significant(s.standardDeviation, 3),
-                                     Significant(s.min, 5),
-                                     Significant(s.max, 5),
+                                     Significant(s.min, 4),
+                                     Significant(s.max, 4),
                                      Significant(s.limit ? s.limit->min : NAN, 5),
                                      Significant(s.limit ? s.limit->max : NAN, 5),
                                      Fixed(s.cp, 2),

@@ -3,6 +3,7 @@
 #include "ChartDrawing.h"
 #include "ChartStyle.h"
 #include "LinearAxis.h"
+#include "TextMetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,24 @@ std::vector<PointF> Trace(const std::vector<double>& values, const LinearAxis& x
         trace.push_back({at, y.Position(lowFirst ? *high : *low)});
     }
     return trace;
+}
+
+// What the lines and marks mean, in their colours, from anchor to the right.
+void Legend(PlotScene& scene, PointF anchor) {
+    const std::pair<const char*, Rgb> entries[] = {{"mean", chart::kMeanPen.colour},
+                                                   {"3 sd", chart::kControlPen.colour},
+                                                   {"limits", chart::kLimitPen.colour},
+                                                   {"run rule broken", chart::kFlagFill}};
+    const double gap = 8.0;
+    double x = anchor.x;
+    for (const auto& [text, colour] : entries) {
+        chart::Text(scene, {x, anchor.y}, text, chart::kSmallFont, colour);
+        x += text_metrics::TextWidth(chart::kSmallFont, text) + gap;
+    }
+    const double h = kMarkerSize / 2;
+    const double y = anchor.y + chart::kSmallFont.pixelHeight / 2;
+    chart::Box(scene, {x - gap / 2 - h, y - h, x - gap / 2 + h, y + h}, chart::kFlagFill,
+               std::nullopt);
 }
 
 } // namespace
@@ -122,6 +141,7 @@ void AddRunChart(PlotScene& scene, const RectF& area, const production::RunChart
         const double h = kMarkerSize / 2;
         chart::Box(scene, {p.x - h, p.y - h, p.x + h, p.y + h}, chart::kFlagFill, std::nullopt);
     }
+    Legend(scene, {plot.left, plot.bottom + 3});
     chart::Text(scene, {plot.right, plot.bottom + 3},
                 std::to_string(chart.values.size()) + " tests in order", chart::kSmallFont,
                 chart::kMuted, TextAlign::Right);
