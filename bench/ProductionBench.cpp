@@ -120,17 +120,53 @@ void BM_StatisticsOf100000Units(benchmark::State& state) {
     for (auto _ : state) {
         const kivo::production::BatchStatistics statistics =
             kivo::production::ComputeBatchStatistics(records);
-        for (const kivo::production::ParameterStatistics& s : statistics.parameters) {
+        for (const kivo::production::ParameterSeries& s :
+             kivo::production::AllParameterSeries(records)) {
             if (s.limit) {
-                const std::vector<double> values =
-                    kivo::production::ParameterSeries(records, s.name);
-                benchmark::DoNotOptimize(kivo::production::ComputeHistogram(values, s.limit));
-                benchmark::DoNotOptimize(kivo::production::ComputeRunChart(values, s.limit));
+                benchmark::DoNotOptimize(kivo::production::ComputeHistogram(s.values, s.limit));
+                benchmark::DoNotOptimize(kivo::production::ComputeRunChart(s.values, s.limit));
             }
         }
         benchmark::DoNotOptimize(statistics);
     }
 }
 BENCHMARK(BM_StatisticsOf100000Units)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The same batch read from an SQLite file first, as "results stats" does it. Filling the file is
+// not measured (without flushing to the disk, which only the filling would wait for).
+void BM_ReadAndStatisticsOf100000UnitsFromSqlite(benchmark::State& state) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "kivo-bench-batch.sqlite";
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(file.string() + suffix);
+    }
+    {
+        auto connection = std::make_unique<kivo::results::SqliteConnection>(file);
+        connection->Execute("PRAGMA synchronous = OFF");
+        kivo::results::SqlResultsStore store(std::move(connection), "bench");
+        std::mt19937_64 random(3);
+        const kivo::results::PlanVersion plan = BenchPlan();
+        for (std::size_t i = 0; i < 100000; ++i) {
+            UnitRecord r = BenchRecord(random, i);
+            for (auto& [name, p] : r.parameters) {
+                p.limit = kivo::production::Limit{0, 100};
+            }
+            store.Append(r, plan);
+        }
+    }
+    kivo::results::SqlResultsStore store(std::make_unique<kivo::results::SqliteConnection>(file),
+                                         "bench");
+    kivo::results::RecordQuery query;
+    query.plan = "bench";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kivo::production::ComputeBatchStatistics(store.Records(query)));
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(file.string() + suffix);
+    }
+}
+BENCHMARK(BM_ReadAndStatisticsOf100000UnitsFromSqlite)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 
 } // namespace

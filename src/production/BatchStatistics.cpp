@@ -1,8 +1,7 @@
 #include "BatchStatistics.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <unordered_map>
 
 namespace kivo::production {
 namespace {
@@ -37,7 +36,8 @@ ParameterStatistics StatisticsOf(const std::string& name, const std::vector<doub
 
 YieldStatistics YieldOf(const std::vector<UnitRecord>& records) {
     // Per serial: whether its first and its latest test passed.
-    std::map<std::string, std::pair<bool, bool>> bySerial;
+    std::unordered_map<std::string, std::pair<bool, bool>> bySerial;
+    bySerial.reserve(records.size());
     YieldStatistics y;
     for (const UnitRecord& r : records) {
         if (r.kind != RecordKind::Unit) {
@@ -87,43 +87,45 @@ Spread SpreadOf(const std::vector<double>& values) {
     return spread;
 }
 
-std::vector<double> ParameterSeries(const std::vector<UnitRecord>& records,
-                                    const std::string& name) {
-    std::vector<double> values;
-    values.reserve(records.size());
+std::vector<ParameterSeries> AllParameterSeries(const std::vector<UnitRecord>& records) {
+    std::vector<ParameterSeries> series;
     for (const UnitRecord& r : records) {
         if (r.kind != RecordKind::Unit) {
             continue;
         }
-        const auto found = r.parameters.find(name);
-        if (found != r.parameters.end() && std::isfinite(found->second.value)) {
-            values.push_back(found->second.value);
+        // Records of one plan name the same parameters in the same (map) order, so the next
+        // series is nearly always the one a parameter belongs to: no search per value.
+        std::size_t next = 0;
+        for (const auto& [name, p] : r.parameters) {
+            if (next >= series.size() || series[next].name != name) {
+                const auto found = std::lower_bound(
+                    series.begin(), series.end(), name,
+                    [](const ParameterSeries& s, const std::string& n) { return s.name < n; });
+                next = static_cast<std::size_t>(found - series.begin());
+                if (found == series.end() || found->name != name) {
+                    series.insert(found, ParameterSeries{name, {}, std::nullopt});
+                }
+            }
+            ParameterSeries& s = series[next++];
+            if (std::isfinite(p.value)) {
+                s.values.push_back(p.value);
+            }
+            if (p.limit) {
+                s.limit = p.limit;
+            }
         }
     }
-    return values;
+    return series;
 }
 
 BatchStatistics ComputeBatchStatistics(const std::vector<UnitRecord>& records) {
     BatchStatistics batch;
     batch.yield = YieldOf(records);
-    // The latest limit of each parameter, and every parameter name met.
-    std::map<std::string, std::optional<Limit>> limits;
-    for (const UnitRecord& r : records) {
-        if (r.kind != RecordKind::Unit) {
-            continue;
-        }
-        for (const auto& [name, p] : r.parameters) {
-            std::optional<Limit>& limit = limits[name];
-            if (p.limit) {
-                limit = p.limit;
-            }
-        }
-    }
+    const std::vector<ParameterSeries> series = AllParameterSeries(records);
     for (const bool limited : {true, false}) {
-        for (const auto& [name, limit] : limits) {
-            if (limit.has_value() == limited) {
-                batch.parameters.push_back(
-                    StatisticsOf(name, ParameterSeries(records, name), limit));
+        for (const ParameterSeries& s : series) {
+            if (s.limit.has_value() == limited) {
+                batch.parameters.push_back(StatisticsOf(s.name, s.values, s.limit));
             }
         }
     }

@@ -62,8 +62,13 @@ struct Spread {
 };
 Spread SpreadOf(const std::vector<double>& values);
 
-// The values of one parameter over the unit tests, in order.
-std::vector<double> ParameterSeries(const std::vector<UnitRecord>& records,
-                                    const std::string& name);
+// The values of one parameter over the unit tests in order, with its latest limit.
+struct ParameterSeries {
+    std::string name;
+    std::vector<double> values;
+    std::optional<Limit> limit;
+};
+// Every parameter's series, in name order, from one pass over the records.
+std::vector<ParameterSeries> AllParameterSeries(const std::vector<UnitRecord>& records);
 
 } // namespace kivo::production

@@ -57,11 +57,11 @@ void PostgresConnection::Disconnect() {
 }
 
 void PostgresConnection::Execute(std::string_view sql, const std::vector<SqlValue>& parameters) {
-    Query(sql, parameters);
+    QueryEach(sql, parameters, [](SqlRow&) {});
 }
 
-std::vector<SqlRow> PostgresConnection::Query(std::string_view sql,
-                                              const std::vector<SqlValue>& parameters) {
+void PostgresConnection::QueryEach(std::string_view sql, const std::vector<SqlValue>& parameters,
+                                   const std::function<void(SqlRow&)>& visit) {
     if (m_connection == nullptr) {
         Connect();
     }
@@ -89,13 +89,11 @@ std::vector<SqlRow> PostgresConnection::Query(std::string_view sql,
         }
         throw ResultsError("The results server refused a statement: " + why);
     }
-    std::vector<SqlRow> rows;
     const int count = PQntuples(result.get());
     const int columns = PQnfields(result.get());
-    rows.reserve(static_cast<std::size_t>(count));
+    SqlRow row;
     for (int r = 0; r < count; ++r) {
-        SqlRow row;
-        row.cells.reserve(static_cast<std::size_t>(columns));
+        row.cells.clear();
         for (int c = 0; c < columns; ++c) {
             if (PQgetisnull(result.get(), r, c)) {
                 row.cells.emplace_back(nullptr);
@@ -105,9 +103,8 @@ std::vector<SqlRow> PostgresConnection::Query(std::string_view sql,
                                 static_cast<std::size_t>(PQgetlength(result.get(), r, c))));
             }
         }
-        rows.push_back(std::move(row));
+        visit(row);
     }
-    return rows;
 }
 
 } // namespace kivo::results

@@ -22,8 +22,8 @@ public:
 
     SqlDialect Dialect() const override { return SqlDialect::Postgres; }
     void Execute(std::string_view sql, const std::vector<SqlValue>& parameters = {}) override;
-    std::vector<SqlRow> Query(std::string_view sql,
-                              const std::vector<SqlValue>& parameters = {}) override;
+    void QueryEach(std::string_view sql, const std::vector<SqlValue>& parameters,
+                   const std::function<void(SqlRow&)>& visit) override;
 
 private:
     void Connect();

@@ -43,9 +43,13 @@ void CreateVersion1(SqlConnection& c) {
     c.Execute("CREATE INDEX tests_by_plan ON tests (plan_name, tested_utc)");
     c.Execute("CREATE INDEX tests_by_serial ON tests (serial, plan_name)");
     c.Execute("CREATE INDEX tests_by_station ON tests (station, plan_name, kind, tested_utc)");
-    c.Execute("CREATE TABLE test_parameters (test_id BIGINT NOT NULL REFERENCES tests (id), name "
-              "TEXT NOT NULL, value DOUBLE PRECISION, uncertainty DOUBLE PRECISION, limit_min "
-              "DOUBLE PRECISION, limit_max DOUBLE PRECISION, PRIMARY KEY (test_id, name))");
+    // SQLite keeps the parameters in the order of their key, so a test's parameters are read in
+    // one sweep.
+    c.Execute(std::string("CREATE TABLE test_parameters (test_id BIGINT NOT NULL REFERENCES tests "
+                          "(id), name TEXT NOT NULL, value DOUBLE PRECISION, uncertainty DOUBLE "
+                          "PRECISION, limit_min DOUBLE PRECISION, limit_max DOUBLE PRECISION, "
+                          "PRIMARY KEY (test_id, name))") +
+              (postgres ? "" : " WITHOUT ROWID"));
     if (postgres) {
         c.Execute("CREATE OR REPLACE FUNCTION kivo_refuse_change() RETURNS trigger LANGUAGE "
                   "plpgsql AS 'BEGIN RAISE EXCEPTION ''results are never changed or deleted''; "

@@ -48,6 +48,20 @@ std::string SqlRow::Text(std::size_t i) const {
     return {};
 }
 
+std::vector<SqlRow> SqlConnection::Query(std::string_view sql,
+                                         const std::vector<SqlValue>& parameters) {
+    std::vector<SqlRow> rows;
+    QueryEach(sql, parameters, [&rows](SqlRow& row) { rows.push_back(std::move(row)); });
+    return rows;
+}
+
+std::string SqlRow::TakeText(std::size_t i) {
+    if (auto* s = std::get_if<std::string>(&cells[i])) {
+        return std::move(*s);
+    }
+    return Text(i);
+}
+
 Transaction::Transaction(SqlConnection& connection)
     : m_connection(connection) {
     // SQLite takes the write lock at once, so that two writers queue rather than fail.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,8 @@ struct SqlRow {
     // NaN for null.
     double Double(std::size_t i) const;
     std::string Text(std::size_t i) const;
+    // The text of cell i, taken out of the row (which is then done with it).
+    std::string TakeText(std::size_t i);
 };
 
 enum class SqlDialect { Sqlite, Postgres };
@@ -48,8 +51,12 @@ public:
 
     virtual SqlDialect Dialect() const = 0;
     virtual void Execute(std::string_view sql, const std::vector<SqlValue>& parameters = {}) = 0;
-    virtual std::vector<SqlRow> Query(std::string_view sql,
-                                      const std::vector<SqlValue>& parameters = {}) = 0;
+    // Hands each row of the result to visit in turn (the row is reused between calls and its
+    // texts may be taken), so that large results are not held twice.
+    virtual void QueryEach(std::string_view sql, const std::vector<SqlValue>& parameters,
+                           const std::function<void(SqlRow&)>& visit) = 0;
+    // The whole result.
+    std::vector<SqlRow> Query(std::string_view sql, const std::vector<SqlValue>& parameters = {});
 };
 
 // BEGIN now, ROLLBACK at the end of the scope unless committed.

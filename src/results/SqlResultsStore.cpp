@@ -6,8 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <unordered_map>
-
 namespace kivo::results {
 namespace {
 
@@ -48,6 +46,36 @@ std::string SinceBound(const std::string& since) {
                            " (give YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ, UTC)");
     }
     return production::FormatUtc(*time);
+}
+
+UnitRecord RecordFrom(SqlRow& row, bool withDetail) {
+    UnitRecord r;
+    r.uid = row.TakeText(1);
+    r.kind = row.TakeText(2) == "check" ? RecordKind::StationCheck : RecordKind::Unit;
+    r.serial = row.TakeText(3);
+    r.retest = static_cast<int>(row.Int(4));
+    r.testedUtc = row.TakeText(5);
+    r.station = row.TakeText(6);
+    r.operatorName = row.TakeText(7);
+    r.lot = row.TakeText(8);
+    r.planName = row.TakeText(9);
+    r.planVersion = static_cast<int>(row.Int(10));
+    r.passed = row.TakeText(11) == "pass";
+    r.marginal = row.Int(12) != 0;
+    const std::string reasons = row.TakeText(13);
+    // Most tests pass: their empty list needs no parser.
+    if (reasons != "[]") {
+        r.reasons = production::ParseReasons(reasons);
+    }
+    r.programVersion = row.TakeText(14);
+    r.cycleSeconds = row.Double(15);
+    if (withDetail) {
+        r.report = row.TakeText(16);
+        r.quality = row.TakeText(17);
+        r.calibration = row.TakeText(18);
+        r.curve = CurveFrom(row.TakeText(19));
+    }
+    return r;
 }
 
 } // namespace
@@ -161,57 +189,44 @@ std::vector<UnitRecord> SqlResultsStore::Records(const RecordQuery& query) {
                                           query.lot};
     const std::string columns =
         query.withDetail ? ", t.report, t.quality, t.calibration, t.curve" : "";
-    const std::vector<SqlRow> rows = m_connection->Query(
+    std::vector<UnitRecord> records;
+    std::vector<std::pair<std::int64_t, std::size_t>> ids; // id, index in records
+    std::int64_t lowest = 0;
+    std::int64_t highest = -1;
+    m_connection->QueryEach(
         "SELECT t.id, t.uid, t.kind, t.serial, t.retest, t.tested_utc, t.station, t.operator, "
         "t.lot, t.plan_name, t.plan_version, t.verdict, t.marginal, t.reasons, t.program_version, "
         "t.cycle_seconds" +
             columns + " FROM tests t" + kFilter + " ORDER BY t.tested_utc, t.id",
-        filter);
-    std::vector<UnitRecord> records;
-    records.reserve(rows.size());
-    std::unordered_map<std::int64_t, std::size_t> byId;
-    for (const SqlRow& row : rows) {
-        UnitRecord r;
-        byId[row.Int(0)] = records.size();
-        r.uid = row.Text(1);
-        r.kind = row.Text(2) == "check" ? RecordKind::StationCheck : RecordKind::Unit;
-        r.serial = row.Text(3);
-        r.retest = static_cast<int>(row.Int(4));
-        r.testedUtc = row.Text(5);
-        r.station = row.Text(6);
-        r.operatorName = row.Text(7);
-        r.lot = row.Text(8);
-        r.planName = row.Text(9);
-        r.planVersion = static_cast<int>(row.Int(10));
-        r.passed = row.Text(11) == "pass";
-        r.marginal = row.Int(12) != 0;
-        r.reasons = production::ParseReasons(row.Text(13));
-        r.programVersion = row.Text(14);
-        r.cycleSeconds = row.Double(15);
-        if (query.withDetail) {
-            r.report = row.Text(16);
-            r.quality = row.Text(17);
-            r.calibration = row.Text(18);
-            r.curve = CurveFrom(row.Text(19));
-        }
-        records.push_back(std::move(r));
+        filter, [&](SqlRow& row) {
+            const std::int64_t id = row.Int(0);
+            lowest = records.empty() ? id : std::min(lowest, id);
+            highest = std::max(highest, id);
+            ids.emplace_back(id, records.size());
+            records.push_back(RecordFrom(row, query.withDetail));
+        });
+    // Where each id's record is, by the id's place in the range: a look-up per parameter row.
+    std::vector<std::size_t> byId(static_cast<std::size_t>(highest - lowest + 1), records.size());
+    for (const auto& [id, index] : ids) {
+        byId[static_cast<std::size_t>(id - lowest)] = index;
     }
-    const std::vector<SqlRow> parameters = m_connection->Query(
-        std::string("SELECT p.test_id, p.name, p.value, p.uncertainty, p.limit_min, p.limit_max "
-                    "FROM test_parameters p JOIN tests t ON t.id = p.test_id") +
-            kFilter,
-        filter);
-    for (const SqlRow& row : parameters) {
-        const auto found = byId.find(row.Int(0));
-        if (found == byId.end()) {
-            continue; // added between the two queries
-        }
-        production::RecordedParameter p{row.Double(2), row.Double(3), std::nullopt};
-        if (!row.IsNull(4) && !row.IsNull(5)) {
-            p.limit = production::Limit{row.Double(4), row.Double(5)};
-        }
-        records[found->second].parameters[row.Text(1)] = p;
-    }
+    // The parameters of the tests' id range, in key order; those of tests left out by the filter
+    // are passed over.
+    m_connection->QueryEach(
+        "SELECT test_id, name, value, uncertainty, limit_min, limit_max FROM test_parameters "
+        "WHERE test_id BETWEEN $1 AND $2 ORDER BY test_id, name",
+        {lowest, highest}, [&](SqlRow& row) {
+            const std::size_t index = byId[static_cast<std::size_t>(row.Int(0) - lowest)];
+            if (index == records.size()) {
+                return;
+            }
+            production::RecordedParameter p{row.Double(2), row.Double(3), std::nullopt};
+            if (!row.IsNull(4) && !row.IsNull(5)) {
+                p.limit = production::Limit{row.Double(4), row.Double(5)};
+            }
+            auto& parameters = records[index].parameters;
+            parameters.emplace_hint(parameters.end(), row.TakeText(1), p);
+        });
     return records;
 }
 

@@ -87,14 +87,14 @@ void SqliteConnection::Bind(sqlite3_stmt* statement, const std::vector<SqlValue>
 }
 
 void SqliteConnection::Execute(std::string_view sql, const std::vector<SqlValue>& parameters) {
-    Query(sql, parameters);
+    QueryEach(sql, parameters, [](SqlRow&) {});
 }
 
-std::vector<SqlRow> SqliteConnection::Query(std::string_view sql,
-                                            const std::vector<SqlValue>& parameters) {
+void SqliteConnection::QueryEach(std::string_view sql, const std::vector<SqlValue>& parameters,
+                                 const std::function<void(SqlRow&)>& visit) {
     sqlite3_stmt* statement = Prepared(sql);
     Bind(statement, parameters);
-    std::vector<SqlRow> rows;
+    SqlRow row;
     for (;;) {
         const int status = sqlite3_step(statement);
         if (status == SQLITE_DONE) {
@@ -104,9 +104,8 @@ std::vector<SqlRow> SqliteConnection::Query(std::string_view sql,
             sqlite3_reset(statement);
             Fail("a statement");
         }
-        SqlRow row;
         const int columns = sqlite3_column_count(statement);
-        row.cells.reserve(static_cast<std::size_t>(columns));
+        row.cells.clear();
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(statement, c)) {
             case SQLITE_INTEGER:
@@ -125,10 +124,9 @@ std::vector<SqlRow> SqliteConnection::Query(std::string_view sql,
                                 static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
             }
         }
-        rows.push_back(std::move(row));
+        visit(row);
     }
     sqlite3_reset(statement);
-    return rows;
 }
 
 } // namespace kivo::results

@@ -24,8 +24,8 @@ public:
 
     SqlDialect Dialect() const override { return SqlDialect::Sqlite; }
     void Execute(std::string_view sql, const std::vector<SqlValue>& parameters = {}) override;
-    std::vector<SqlRow> Query(std::string_view sql,
-                              const std::vector<SqlValue>& parameters = {}) override;
+    void QueryEach(std::string_view sql, const std::vector<SqlValue>& parameters,
+                   const std::function<void(SqlRow&)>& visit) override;
 
 private:
     sqlite3_stmt* Prepared(std::string_view sql);

@@ -7,6 +7,7 @@
 #include "production/BatchStatistics.h"
 #include "production/ControlChart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -138,6 +139,7 @@ std::vector<PlotScene> BuildBatchReportPages(const std::vector<production::UnitR
                                              const production::StatisticsScope& scope,
                                              const std::string& generated) {
     const production::BatchStatistics statistics = production::ComputeBatchStatistics(records);
+    const std::vector<production::ParameterSeries> series = production::AllParameterSeries(records);
     std::vector<PlotScene> pages{SummaryPage(records, statistics, scope, generated)};
     bool anyLimit = false;
     for (const ParameterStatistics& s : statistics.parameters) {
@@ -157,7 +159,10 @@ std::vector<PlotScene> BuildBatchReportPages(const std::vector<production::UnitR
         const double top = kHeaderHeight + slot * blockHeight;
         const double bottom = top + blockHeight - kGap;
         const double split = kBatchPageWidth * 0.4;
-        const std::vector<double> values = production::ParameterSeries(records, s.name);
+        const std::vector<double>& values =
+            std::find_if(series.begin(), series.end(), [&](const production::ParameterSeries& p) {
+                return p.name == s.name;
+            })->values;
         const std::string figures = "mean " + Significant(s.mean, 4) + ", sd " +
                                     Significant(s.standardDeviation, 3) + ", Cpk " +
                                     Fixed(s.cpk, 2);
