@@ -38,6 +38,12 @@ jack_start_jig woofer-6.5
 (cd "$KIVO_BUILD" && KIVO_JACK_E2E=woofer-6.5 \
     ctest --output-on-failure --no-tests=error --timeout 600 -R "JackEndToEndTest.ADriver")
 
+echo "== A bench that misbehaves mid-sweep: the program stalled, the output lead pulled, the inputs crossed"
+jack_learn_jig
+jack_expect_rejected_sweep jack_stall_program 2.0 "Samples were lost during the sweep"
+jack_expect_rejected_sweep jack_pull_output_lead 2.3 "The drive was lost during the sweep|No sweep reached"
+jack_expect_rejected_sweep jack_cross_input_leads 1.0 "input channels are swapped|Channel A read up to"
+
 echo "== A jig pulled out mid-sweep"
 jack_expect_failed_sweep "$jack_jig_pid" 1.5 10
 echo "== The sound server stopped mid-sweep"

@@ -188,6 +188,8 @@ void BM_SweepCompletion(benchmark::State& state) {
     audio.noiseSeed = 1;
     kivo::CApp app(ui, loop, settings, std::move(audio));
     app.InitInstance();
+    // A jig with its null calibration made: the measurement ends in "Ready".
+    app.State().calibration.nullCalibrationJig = kivo::AudioHardware::kSimulatedJigConnection;
     // The completion check is timed by hand below, not run by the loop on the last block.
     loop.SetWakeHandler([] {});
     kivo::AppState& st = app.State();
@@ -208,8 +210,55 @@ void BM_SweepCompletion(benchmark::State& state) {
     std::filesystem::remove(settings);
 }
 
+// The capture checks of one free-air sweep of the woofer, in their three parts: what the
+// completion adds to the impedance computation (its transforms done untimed, as the
+// measurement's own), what the start of a sweep adds to learn what is played, and the analysis
+// of the silence before the sweep, which runs while the sweep plays.
+void BM_CaptureChecks(benchmark::State& state) {
+    const std::filesystem::path settings =
+        std::filesystem::temp_directory_path() / "kivo-bench-checks.ini";
+    kivo::ScriptedUiHost ui;
+    kivo::VirtualEventLoop loop;
+    kivo::AudioSetup audio;
+    audio.forceSimulation = true;
+    audio.lockstep = &loop;
+    audio.noiseSeed = 1;
+    audio.preset = kivo::sim::LoadPreset(KIVO_PRESET_DIR "/woofer-6.5.json");
+    kivo::CApp app(ui, loop, settings, std::move(audio));
+    app.InitInstance();
+    app.Commands().Execute(kivo::cmd::FreeAirParameters);
+    loop.RunUntil([&] { return !app.IsBusy(); }, std::chrono::seconds(10));
+    kivo::ImpedanceComputation computation;
+    const kivo::ImpedanceSettings impedance = kivo::ImpedanceSettingsFrom(app.State());
+    const kivo::InputCapture& capture = app.Engine().Capture();
+    computation.Transform(capture.CaptureA(), capture.CaptureB(), impedance);
+    kivo::SweepChecks& checks = app.Sweep().Checks();
+    app.State().flags.sweepInProgress = true; // as while the sweep plays
+    const auto part = state.range(0);
+    for (auto _ : state) {
+        if (part == 1) {
+            checks.OnSweepStarted();
+            continue;
+        }
+        state.PauseTiming();
+        checks.OnSweepStarted();
+        if (part == 0) {
+            checks.OnBlock();
+        }
+        state.ResumeTiming();
+        if (part == 2) {
+            checks.OnBlock();
+        } else {
+            benchmark::DoNotOptimize(checks.Check(computation));
+        }
+    }
+    app.State().flags.sweepInProgress = false;
+    std::filesystem::remove(settings);
+}
+
 } // namespace
 
+BENCHMARK(BM_CaptureChecks)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeImpedance)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LiteralSmoother)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelFit)->Unit(benchmark::kMillisecond);

@@ -84,3 +84,60 @@ jack_expect_failed_sweep() {
     rm -rf "$work"
     [ "$ok" -eq 1 ]
 }
+
+# The port connected to port $1.
+jack_peer() {
+    jack_lsp -c "$1" | sed -n '2p' | sed 's/^ *//'
+}
+
+# What goes wrong on a bench, done to a running sweep by kivo-la-cli's process $1:
+jack_stall_program() { kill -STOP "$1" && sleep 0.3 && kill -CONT "$1"; }
+jack_pull_output_lead() {
+    jack_disconnect "$(jack_peer "USB AUDIO  CODEC:playback_1")" "USB AUDIO  CODEC:playback_1"
+}
+# The crossed connections are made before the straight ones go, so that the inputs never fall
+# silent (which would be taken for a jig pulled out).
+jack_cross_input_leads() {
+    local a b
+    a=$(jack_peer "USB AUDIO  CODEC:capture_1")
+    b=$(jack_peer "USB AUDIO  CODEC:capture_2")
+    jack_connect "USB AUDIO  CODEC:capture_1" "$b"
+    jack_connect "USB AUDIO  CODEC:capture_2" "$a"
+    jack_disconnect "USB AUDIO  CODEC:capture_1" "$a"
+    jack_disconnect "USB AUDIO  CODEC:capture_2" "$b"
+}
+
+# Runs a free-air sweep and does $1 (one of the functions above, given the program's process)
+# after $2 seconds; the sweep must be rejected with a message matching $3 and write neither its
+# export nor its project. The jig is known from the settings of an earlier healthy sweep, so
+# that no probe runs first.
+jack_expect_rejected_sweep() {
+    local action=$1 after=$2 pattern=$3
+    local work
+    work=$(mktemp -d)
+    cp "$KIVO_BUILD/jack-known-jig.ini" "$work/kivo-la.ini"
+    "$KIVO_BUILD/bin/kivo-la-cli" --settings "$work/kivo-la.ini" sweep --free-air \
+        --export "$work/out.zma" --project "$work/out.laz" > "$work/out.txt" 2> "$work/err.txt" &
+    local program=$!
+    sleep "$after"
+    "$action" "$program"
+    local status=0
+    wait "$program" || status=$?
+    cat "$work/err.txt"
+    local ok=1
+    [ "$status" -eq 1 ] || { echo "FAILED: the sweep exited with status $status" >&2; ok=0; }
+    grep -Eq -- "$pattern" "$work/err.txt" || { echo "FAILED: no /$pattern/" >&2; ok=0; }
+    if [ -e "$work/out.zma" ] || [ -e "$work/out.laz" ]; then
+        echo "FAILED: the rejected sweep was exported or saved" >&2
+        ok=0
+    fi
+    rm -rf "$work"
+    [ "$ok" -eq 1 ]
+}
+
+# A healthy sweep whose settings (the jig confirmed by its probe) the rejected sweeps start from.
+jack_learn_jig() {
+    rm -f "$KIVO_BUILD/jack-known-jig.ini"
+    "$KIVO_BUILD/bin/kivo-la-cli" --settings "$KIVO_BUILD/jack-known-jig.ini" sweep > /dev/null
+    grep -q "^Confirmed Jigs=device USB AUDIO CODEC" "$KIVO_BUILD/jack-known-jig.ini"
+}

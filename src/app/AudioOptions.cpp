@@ -13,8 +13,8 @@ AudioSetup AudioSetupFromArguments(std::vector<std::string>& args) {
         if (*it != "--simulate") {
             continue;
         }
-        // The simulated jig alone: no real device is opened, listed or set.
-        setup.forceSimulation = true;
+        // The simulated jig alone: no real device is opened, listed or set. A preset that lists
+        // its device under a name has it found (and confirmed) as a real one would be.
         setup.library.reset();
         setup.volume.reset();
         auto next = std::next(it);
@@ -22,6 +22,7 @@ AudioSetup AudioSetupFromArguments(std::vector<std::string>& args) {
             setup.preset = sim::LoadPreset(*next);
             args.erase(next);
         }
+        setup.forceSimulation = setup.preset.listedAs.empty();
         args.erase(it);
         break;
     }

@@ -3,6 +3,7 @@
 #include "SymmetryPlotView.h"
 #include "audio/AudioEngine.h"
 #include "audio/SimulatedAudioHost.h"
+#include "sim/PassiveComponents.h"
 #include "state/AppTexts.h"
 #include "state/CommandIds.h"
 #include "state/Defaults.h"
@@ -36,7 +37,8 @@ CApp::CApp(UiHost& ui, EventLoop& loop, SettingsLocation settings, AudioSetup au
         return std::make_unique<AudioEngine>(m_state, loop.Wake(), std::move(host),
                                              NoiseSeed(audio.noiseSeed));
     }())
-    , m_hardware(m_state, ui, *m_engine, *m_simulator, m_volume.get(), audio.forceSimulation)
+    , m_hardware(m_state, ui, loop, *m_engine, *m_simulator, m_volume.get(), audio.forceSimulation,
+                 audio.procAsound)
     , m_instrument(m_state, m_view, ui, loop, *m_engine)
     , m_scope(m_state, m_view, ui, loop, m_document, m_engine->Capture(), m_instrument)
     , m_rules(m_state)
@@ -60,10 +62,14 @@ CApp::CApp(UiHost& ui, EventLoop& loop, SettingsLocation settings, AudioSetup au
     , m_generatorControls(m_state, m_instrument, m_ui)
     , m_symmetry(Context(), loop, m_sweep, m_freeAir)
     , m_linearity(Context(), m_sweep, m_freeAir)
+    , m_selfTest(Context(), m_sweep)
     , m_symmetryExport(m_state, m_document, m_ui, m_project) {
     m_settingsError = m_properties.LoadAtStartup();
     RegisterCommands();
     m_instrument.SetCompletionChain([this] { RunCompletionChain(); });
+    m_hardware.SetRefusedHandler([this] { m_dialogs.AudioDevices().Open(); });
+    m_selfTest.SetConnectionHandler(
+        [this](LeadConnection connection, double ohms) { ConnectForSelfTest(connection, ohms); });
     m_instrument.SetSweepStartHandler([this] { m_sweep.OnSweepStarted(); });
     m_instrument.SetNullStep([this] { m_null.Step(); });
     m_instrument.SetScopeConsumers([this] { m_scope.OnInputStarting(); },
@@ -73,6 +79,7 @@ CApp::CApp(UiHost& ui, EventLoop& loop, SettingsLocation settings, AudioSetup au
         m_leadsCalibration.Abandon();
         m_symmetry.OnSweepFailed();
         m_linearity.OnSweepFailed();
+        m_selfTest.OnSweepFailed();
         m_document.workbenchFailure = why;
     });
     m_freeAir.SetEvaluations([this](double ohms) { m_zCalibration.Complete(ohms); },
@@ -86,13 +93,18 @@ CApp::CApp(UiHost& ui, EventLoop& loop, SettingsLocation settings, AudioSetup au
     });
     m_symmetry.SetBusyQuery([this] { return OtherMeasurementPending(); });
     m_linearity.SetBusyQuery([this] { return OtherMeasurementPending(); });
-    m_loop.SetWakeHandler([this] { m_instrument.OnWake(); });
+    m_loop.SetWakeHandler([this] {
+        m_hardware.Probe().OnWake();
+        m_sweep.Checks().OnBlock();
+        m_instrument.OnWake();
+    });
     m_loop.SetTimerHandler([this](int id) {
         if (id == SymmetryTest::kCoolDownTimer) {
             m_symmetry.OnCoolDownTick();
         } else {
             m_instrument.OnTimer(id);
             m_scope.OnTimer(id);
+            m_hardware.Probe().OnTimer(id);
         }
     });
 }
@@ -125,6 +137,7 @@ void CApp::RegisterCommands() {
     m_drivers.Register(m_commands);
     m_symmetry.Register(m_commands);
     m_linearity.Register(m_commands);
+    m_selfTest.Register(m_commands);
     m_symmetryExport.Register(m_commands);
     RegisterSymmetryPlotCommands(*this, m_commands);
     m_commands.Register(cmd::RestoreDefaults, [this] { RestoreDefaultSettings(); });
@@ -188,7 +201,8 @@ void CApp::ReportReplacedSettings() {
 
 bool CApp::IsBusy() const {
     // A Symmetry test owns the instrument between its sweeps too, while it cools the driver.
-    return m_state.flags.procedureBusy.load() || OtherMeasurementPending() || m_symmetry.Working();
+    return m_state.flags.procedureBusy.load() || OtherMeasurementPending() ||
+           m_symmetry.Working() || m_hardware.Probe().Running() || m_selfTest.Running();
 }
 
 bool CApp::OtherMeasurementPending() const {
@@ -205,6 +219,10 @@ void CApp::NewDocument() {
 void CApp::RunCompletionChain() {
     const PendingMeasurements& p = m_state.pending;
     const AnalyzerMode mode = m_state.Mode();
+    if (m_selfTest.Running()) {
+        m_selfTest.AfterSweep();
+        return;
+    }
     if (mode == AnalyzerMode::SymmetryTest && m_symmetry.InProgress()) {
         m_symmetry.AfterSweep();
         return;
@@ -241,6 +259,36 @@ void CApp::RunCompletionChain() {
             m_ui.SetStatusText(std::string(text::MeasuredWithWarning) + warning);
             m_ui.RequestBarRefresh(DialogBar::Notes);
         }
+    }
+}
+
+void CApp::ConnectForSelfTest(LeadConnection connection, double ohms) {
+    // On the simulated jig the self-test's steps connect themselves; a real jig's are the
+    // user's to connect.
+    if (m_state.hardware.inputDevice != m_simulator->SimulatedInputDevice()) {
+        return;
+    }
+    if (connection == LeadConnection::AsBefore) {
+        if (m_deviceBeforeSelfTest) {
+            m_simulator->ConnectDevice(std::move(m_deviceBeforeSelfTest));
+        }
+        return;
+    }
+    if (!m_deviceBeforeSelfTest) {
+        m_deviceBeforeSelfTest = m_simulator->Device();
+    }
+    switch (connection) {
+    case LeadConnection::Open:
+        m_simulator->ConnectDevice(std::make_unique<sim::OpenModel>());
+        break;
+    case LeadConnection::Shorted:
+        m_simulator->ConnectDevice(std::make_unique<sim::ResistorModel>(0.0));
+        break;
+    case LeadConnection::Resistor:
+        m_simulator->ConnectDevice(std::make_unique<sim::ResistorModel>(ohms));
+        break;
+    case LeadConnection::AsBefore:
+        break;
     }
 }
 

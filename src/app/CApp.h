@@ -22,6 +22,7 @@
 #include "measure/FreeAirParameters.h"
 #include "measure/ImpedanceCalibration.h"
 #include "measure/ImpedanceSweep.h"
+#include "measure/JigSelfTest.h"
 #include "measure/LinearityTest.h"
 #include "measure/MeasurementContext.h"
 #include "measure/NullCalibration.h"
@@ -65,6 +66,8 @@ struct AudioSetup {
     std::uint32_t noiseSeed = 0;
     // Sets the jig's output volume; null (the default, and in every test) touches no mixer.
     std::unique_ptr<JigVolumeControl> volume;
+    // Where the kernel describes its sound cards, for knowing a jig again.
+    std::filesystem::path procAsound = "/proc/asound";
 };
 
 // The application object: owns the instrument state, the document, the audio engine, the
@@ -119,6 +122,7 @@ public:
     DriverFiles& Drivers() { return m_drivers; }
     TestLeadsStore& TestLeadsFile() { return m_testLeadsFile; }
     AppDialogs& Dialogs() { return m_dialogs; }
+    JigSelfTest& SelfTest() { return m_selfTest; }
     GeneratorControls& Generator() { return m_generatorControls; }
     SymmetryTest& Symmetry() { return m_symmetry; }
     LinearityTest& Linearity() { return m_linearity; }
@@ -136,6 +140,8 @@ private:
     // After an acquisition: the impedance completion, then the pending evaluations in order.
     void RunCompletionChain();
     void ReportReplacedSettings();
+    // Connects what a step of the self-test asks for on the simulated jig.
+    void ConnectForSelfTest(LeadConnection connection, double ohms);
 
     void StopGenerator() override;
     void EnterImpedanceAnalyzerMode() override;
@@ -183,6 +189,9 @@ private:
     GeneratorControls m_generatorControls;
     SymmetryTest m_symmetry;
     LinearityTest m_linearity;
+    JigSelfTest m_selfTest;
+    // What hung on the simulated jig before the self-test connected its own.
+    std::unique_ptr<sim::DeviceModel> m_deviceBeforeSelfTest;
     SymmetryDataExport m_symmetryExport;
     std::optional<std::string> m_settingsError;
 };

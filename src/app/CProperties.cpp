@@ -77,6 +77,9 @@ void CProperties::BuildTable(AppState& st) {
         d.hardware.outputDeviceName);
     Add(s::ApplicationSetup, s::DisplaySignificantDigits, st.display.displayDigits,
         d.display.displayDigits, {3, 5});
+    Add(s::ApplicationSetup, s::ConfirmedJigs, st.hardware.confirmedJigs, d.hardware.confirmedJigs);
+    Add(s::ApplicationSetup, s::ChosenAudioDevices, st.hardware.chosenDevices,
+        d.hardware.chosenDevices);
 
     Add(s::ImpedanceSetup, s::MaxZLin, st.display.maxZLin, d.display.maxZLin, {0.1, 1e6});
     Add(s::ImpedanceSetup, s::MaxZLog, st.display.maxZLog, d.display.maxZLog, {0.01, 1e6});
@@ -135,6 +138,8 @@ void CProperties::BuildTable(AppState& st) {
         d.calibration.nullCalibrationJig);
     Add(s::LaSetup, s::NullCalibrationDate, st.calibration.nullCalibrationDate,
         d.calibration.nullCalibrationDate);
+    Add(s::LaSetup, s::SelfTestDate, st.calibration.selfTestDate, d.calibration.selfTestDate);
+    Add(s::LaSetup, s::SelfTestResult, st.calibration.selfTestResult, d.calibration.selfTestResult);
     Add(s::LaSetup, s::SewAndLvl, st.largeSignal.sewAndLvl, d.largeSignal.sewAndLvl);
     Add(s::LaSetup, s::SymDrawHorizBlLimits, st.largeSignal.drawHorizontalBlLimits,
         d.largeSignal.drawHorizontalBlLimits);

@@ -51,6 +51,7 @@ bool CommandUiRules::Apply(int id, CommandUi& ui) const {
         return true;
     case cmd::ImpedanceSweep:
     case cmd::FreeAirParameters:
+    case cmd::JigSelfTest:
         ui.enabled = !inputRunning && m_state.hardware.hardwareReady;
         return true;
     case cmd::MeasureVas:

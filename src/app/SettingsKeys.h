@@ -31,6 +31,8 @@ inline constexpr std::string_view PrintMeters = "Print Meters";
 inline constexpr std::string_view AudioInputDeviceName = "Audio_Input_Device_Name";
 inline constexpr std::string_view AudioOutputDeviceName = "Audio_Output_Device_Name";
 inline constexpr std::string_view DisplaySignificantDigits = "Display_Significant_Digits";
+inline constexpr std::string_view ConfirmedJigs = "Confirmed Jigs";
+inline constexpr std::string_view ChosenAudioDevices = "Chosen Audio Devices";
 
 inline constexpr std::string_view MaxZLin = "Max Z Lin";
 inline constexpr std::string_view MaxZLog = "Max Z Log";
@@ -67,6 +69,8 @@ inline constexpr std::string_view LaAmpOutCalibration = "LA Amp Out Calibration"
 inline constexpr std::string_view NullTrimFactor = "Null Trim Factor";
 inline constexpr std::string_view NullCalibrationJig = "Null Calibration Jig";
 inline constexpr std::string_view NullCalibrationDate = "Null Calibration Date";
+inline constexpr std::string_view SelfTestDate = "Jig Self Test Date";
+inline constexpr std::string_view SelfTestResult = "Jig Self Test Result";
 inline constexpr std::string_view SewAndLvl = "SEW and LVL";
 inline constexpr std::string_view SymDrawHorizBlLimits = "Sym Draw Horiz. BL Limits";
 inline constexpr std::string_view SymDrawXLimits = "Sym Draw X Limits";

@@ -344,6 +344,11 @@ void SimulatedAudioHost::ConnectDevice(std::unique_ptr<sim::DeviceModel> device)
     m_jig->SetDevice(std::move(device));
 }
 
+std::unique_ptr<sim::DeviceModel> SimulatedAudioHost::Device() const {
+    const std::lock_guard lock(m_jigMutex);
+    return m_jig->Device().Clone();
+}
+
 void SimulatedAudioHost::SetPreset(sim::Preset preset) {
     const std::lock_guard lock(m_jigMutex);
     m_presetName = preset.name;

@@ -47,6 +47,8 @@ public:
     int SimulatedOutputDevice() const;
     // Puts another device on the simulated test leads; safe while streams run.
     void ConnectDevice(std::unique_ptr<sim::DeviceModel> device);
+    // A copy of what is on the leads now.
+    std::unique_ptr<sim::DeviceModel> Device() const;
     void SetPreset(sim::Preset preset);
     std::string PresetName() const;
     // The transfer A/B of what is connected now, for tests that compare with the truth.

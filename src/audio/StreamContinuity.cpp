@@ -10,8 +10,9 @@ constexpr unsigned kLostSamples =
 
 void StreamContinuity::Arm(int sampleRate) {
     m_sampleRate = std::max(sampleRate, 1);
-    m_started = false;
-    m_expectedStart = 0.0;
+    m_blocks = 0;
+    m_framesBefore = 0.0;
+    m_originSum = 0.0;
     m_firstLateness = 0.0;
     m_kind.store(-1, std::memory_order_relaxed);
     m_seconds.store(0.0, std::memory_order_relaxed);
@@ -35,8 +36,12 @@ void StreamContinuity::OnBlock(std::size_t frames, unsigned status,
     }
     const double duration = static_cast<double>(frames) / m_sampleRate;
     const double lateness = timing.callbackTime - timing.inputTime - duration;
-    if (m_started) {
-        const double offset = timing.inputTime - m_expectedStart;
+    // Where the stream's clock says frame 0 was captured, by this block: the same for every
+    // block of an unbroken stream, give or take the host's jitter of its time stamps, which the
+    // mean over the blocks so far evens out.
+    const double origin = timing.inputTime - m_framesBefore / m_sampleRate;
+    if (m_blocks > 0) {
+        const double offset = origin - m_originSum / static_cast<double>(m_blocks);
         if (offset > kToleranceSeconds) {
             Record(ContinuityFault::Kind::Gap, offset);
         } else if (offset < -std::max(kToleranceSeconds, duration / 2)) {
@@ -46,10 +51,11 @@ void StreamContinuity::OnBlock(std::size_t frames, unsigned status,
             Record(ContinuityFault::Kind::Late, lateness - m_firstLateness);
         }
     } else {
-        m_started = true;
         m_firstLateness = lateness;
     }
-    m_expectedStart = timing.inputTime + duration;
+    ++m_blocks;
+    m_originSum += origin;
+    m_framesBefore += static_cast<double>(frames);
 }
 
 std::optional<ContinuityFault> StreamContinuity::FirstFault() const {

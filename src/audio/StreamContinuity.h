@@ -34,16 +34,19 @@ public:
     void OnBlock(std::size_t frames, unsigned status, const BlockTiming& timing) noexcept;
     std::optional<ContinuityFault> FirstFault() const;
 
-    // Clock differences below this are the host's jitter, not lost frames.
-    static constexpr double kToleranceSeconds = 0.004;
+    // Clock differences below this are the host's jitter, not lost frames: a sound server's
+    // time stamps wander by some milliseconds (5 ms seen with JACK), a period it skips is 20 ms
+    // or more.
+    static constexpr double kToleranceSeconds = 0.012;
 
 private:
     void Record(ContinuityFault::Kind kind, double seconds) noexcept;
 
     double m_sampleRate = 44100.0;
     // Audio thread only, once armed.
-    bool m_started = false;
-    double m_expectedStart = 0.0; // where the next block should begin, by the stream's clock
+    int m_blocks = 0;
+    double m_framesBefore = 0.0;  // frames of the blocks so far
+    double m_originSum = 0.0;     // the blocks' estimates of when frame 0 was captured
     double m_firstLateness = 0.0; // how long after its capture the first block arrived
     // Written once by the audio thread, read by the UI thread after the stop.
     std::atomic<int> m_kind{-1};

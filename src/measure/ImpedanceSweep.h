@@ -27,6 +27,7 @@ public:
     void Start();
     // The stream of a sweep has started: its checks learn what it plays.
     void OnSweepStarted() { m_checks.OnSweepStarted(); }
+    SweepChecks& Checks() { return m_checks; }
     // The completion while procedureBusy is still set: the capture checks, computation, time
     // stamp, "Ready", auto-ranging. The acquisition has been stopped. A sweep the checks reject
     // fails instead (nothing of it is kept) and false is returned.

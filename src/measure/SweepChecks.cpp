@@ -27,17 +27,34 @@ void SweepChecks::OnSweepStarted() {
                         static_cast<double>(m_state.stream.inputRate));
 }
 
-SweepChecks::Verdict SweepChecks::Check(const ImpedanceComputation& computation) {
+SweepInspector::Capture SweepChecks::Facts() const {
     const InputCapture& capture = m_engine.Capture();
-    const InputCapture::Peaks peaks = capture.AcquisitionPeaks();
     const CalibrationState& cal = m_state.calibration;
     const double scale = cal.inputScaleEnabled ? cal.inputScale : 1.0;
     SweepInspector::Capture facts;
     facts.a = capture.CaptureA();
     facts.b = capture.CaptureB();
+    // Read with acquire: the frames below it are the callback's no more.
     facts.recordedFrames =
         static_cast<std::size_t>(std::max(m_state.stream.capturePosition.load(), 0));
     facts.fullScale = m_engine.Host().InputFullScale(m_state.hardware.inputDevice) * scale;
+    return facts;
+}
+
+void SweepChecks::OnBlock() {
+    if (m_inspector.Prepared() && m_state.flags.sweepInProgress.load()) {
+        const SweepInspector::Capture facts = Facts();
+        if (facts.recordedFrames >= m_inspector.SilenceEnd()) {
+            m_inspector.MeasureSilence(facts);
+        }
+    }
+}
+
+SweepChecks::Verdict SweepChecks::Check(const ImpedanceComputation& computation) {
+    const InputCapture::Peaks peaks = m_engine.Capture().AcquisitionPeaks();
+    const CalibrationState& cal = m_state.calibration;
+    const double scale = cal.inputScaleEnabled ? cal.inputScale : 1.0;
+    SweepInspector::Capture facts = Facts();
     facts.peak = std::max(peaks.a, peaks.b) * scale;
     facts.clippedSamples = peaks.clippedSamples;
 

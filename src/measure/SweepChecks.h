@@ -21,6 +21,8 @@ public:
     SweepChecks(const AppState& state, AudioEngine& engine);
 
     void OnSweepStarted();
+    // Each new block while the sweep plays: the silence before it is measured once captured.
+    void OnBlock();
 
     struct Verdict {
         std::string rejection; // empty: the sweep is measured
@@ -35,6 +37,8 @@ public:
     static constexpr std::string_view kNotePrefix = "Sweep check: ";
 
 private:
+    SweepInspector::Capture Facts() const;
+
     const AppState& m_state;
     AudioEngine& m_engine;
     SweepInspector m_inspector;

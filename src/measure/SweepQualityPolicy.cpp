@@ -131,6 +131,14 @@ std::string Rejection(const SweepQuality& q) {
                       q.humHz) +
                std::string(kRejected);
     }
+    const auto equal = [&](const BandQuality& b) {
+        return !active(b) || std::fabs(b.channelRatio - 1) < kOpenLeadsRatio;
+    };
+    if (NoiseMeasured(q) && MedianSnr(q) < kBuriedSnrDb && CountOf(q, equal) == q.bands.size()) {
+        return "Nothing seems to be connected to the test leads: both channels read the same, "
+               "and no current flows that could be measured. Connect the device under test." +
+               std::string(kRejected);
+    }
     if (NoiseMeasured(q) && MedianSnr(q) < kBuriedSnrDb) {
         return Printf("The sweep was buried in noise (signal to noise %.0f dB). Raise the sweep "
                       "level, and check the input leads and the device under test's "

@@ -27,6 +27,8 @@ inline constexpr double kPassiveLimit = 1.02;
 // in most bands the sweep is buried.
 inline constexpr double kNoisySnrDb = 20.0;
 inline constexpr double kBuriedSnrDb = 6.0;
+// Channels within this fraction of each other in every band: the leads are open.
+inline constexpr double kOpenLeadsRatio = 0.002;
 // Mains hum this close to the signal at its frequency; stronger than the signal, the curve
 // there is the hum's.
 inline constexpr double kHumDb = -20.0;

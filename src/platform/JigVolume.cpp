@@ -1,32 +1,13 @@
 #include "JigVolume.h"
 
+#include "AudioDeviceIdentity.h"
+
 #include <alsa/asoundlib.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <memory>
 
 namespace kivo {
-
-bool IsJigCardName(std::string_view name) {
-    return name.find("USB AUDIO") != std::string_view::npos ||
-           name.find("USB Audio") != std::string_view::npos;
-}
-
-std::optional<int> AlsaCardOfDevice(std::string_view deviceName) {
-    const std::size_t start = deviceName.rfind("(hw:");
-    if (start == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const char* first = deviceName.data() + start + 4;
-    const char* last = deviceName.data() + deviceName.size();
-    int card = -1;
-    const auto [end, error] = std::from_chars(first, last, card);
-    if (error != std::errc() || card < 0 || end == last || (*end != ',' && *end != ')')) {
-        return std::nullopt;
-    }
-    return card;
-}
 
 namespace {
 
@@ -72,7 +53,7 @@ std::optional<std::string> AlsaJigVolume::SetFullScale(std::string_view outputDe
     if (snd_card_get_name(*card, &name) != 0 || name == nullptr) {
         return "The sound card of " + std::string(outputDeviceName) + " was not found.";
     }
-    const bool jig = IsJigCardName(name);
+    const bool jig = IsJigProductName(name);
     free(name);
     if (!jig) {
         return std::nullopt; // a device named like the jig on a card that is not: leave it

@@ -18,16 +18,8 @@ public:
     virtual std::optional<std::string> SetFullScale(std::string_view outputDeviceName) = 0;
 };
 
-// Whether a sound card's name is the jig's: one that contains "USB AUDIO" or "USB Audio", as
-// the names of the codec do ("USB AUDIO  CODEC", "USB Audio CODEC", "USB Audio Device").
-bool IsJigCardName(std::string_view name);
-
-// The ALSA card number in an audio-library device name such as "USB AUDIO  CODEC: Audio
-// (hw:1,0)"; nothing for a device that is not a hardware device of ALSA.
-std::optional<int> AlsaCardOfDevice(std::string_view deviceName);
-
 // The ALSA mixer: sets every playback control of the one card the device name points to, and
-// only when that card's own name is the jig's.
+// only when that card's own name is the jig codec's.
 class AlsaJigVolume final : public JigVolumeControl {
 public:
     std::optional<std::string> SetFullScale(std::string_view outputDeviceName) override;

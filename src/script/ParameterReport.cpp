@@ -131,6 +131,8 @@ nlohmann::ordered_json QualityObject(const SweepQuality& quality) {
     object["bands"] = bands;
     object["humDb"] = Figure(quality.humDb);
     object["humHz"] = quality.humHz;
+    object["humDbfs"] = Figure(quality.humDbfs);
+    object["noiseDbfs"] = Figure(quality.noiseDbfs);
     object["peakDbfs"] = Figure(quality.peakDbfs);
     object["clippedSamples"] = quality.clippedSamples;
     object["alignmentMarginMs"] = Figure(quality.alignmentMarginMs);

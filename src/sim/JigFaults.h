@@ -23,6 +23,8 @@ struct JigFaults {
     double stallSeconds = 0.1;
     double lateAt = -1.0; // the callback comes lateSeconds late; the host keeps the frames
     double lateSeconds = 0.3;
+
+    bool operator==(const JigFaults&) const = default;
 };
 
 } // namespace kivo::sim

@@ -32,6 +32,9 @@ struct CalibrationState {
     // Which jig connection the null trim was found on, and when; empty before the first.
     std::string nullCalibrationJig;
     std::string nullCalibrationDate;
+    // The last jig self-test: when, and "PASS" or "FAIL: " and the checks that failed.
+    std::string selfTestDate;
+    std::string selfTestResult;
 };
 
 } // namespace kivo

@@ -81,6 +81,7 @@ inline constexpr int MeasureVas = 33243;
 inline constexpr int NullCalibration = 33456;
 inline constexpr int ImpedanceCalibration = 33205;
 inline constexpr int TestLeadsCalibration = 33246;
+inline constexpr int JigSelfTest = 34030;
 inline constexpr int RubAndBuzz = 33447;
 inline constexpr int RubAndBuzzInitialize = 33448;
 inline constexpr int RubAndBuzzResume = 33449;

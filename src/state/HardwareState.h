@@ -33,6 +33,10 @@ struct HardwareState {
     // The jig in use and its connection (a jig plugged in again is a new connection); empty
     // while none is.
     std::string jigConnection;
+    // Devices known again at the next start, by their identity keys separated by "; ": jigs
+    // that answered the probe, and devices the user chose.
+    std::string confirmedJigs;
+    std::string chosenDevices;
 };
 
 } // namespace kivo

@@ -24,6 +24,10 @@ protected:
         setup.library = std::move(library);
         h.app = std::make_unique<CApp>(h.ui, h.loop, h.SettingsFile(), std::move(setup));
         h.app->InitInstance();
+        // The jig answers its probe.
+        host->lastStream->Deliver(12);
+        h.loop.RunFor(milliseconds(10));
+        EXPECT_TRUE(St().hardware.hardwareReady);
         // What the Workbench held before: the failed sweep must leave it so.
         CDocZ& workbench = h.app->Document().Workbench();
         std::fill(workbench.magnitude.data(),

@@ -209,6 +209,27 @@ stdin_script script-endless-line 1 "line 1: The line is longer than 8192 charact
     sh -c "yes x | tr -d '\n'"
 stdin_script script-stdin-random 1 "line [0-9]+: The line" cat /dev/urandom
 
+# A misbehaving bench is named and nothing is written; the sweep's checks are in its JSON.
+run swapped-jig 1 --simulate "$presets/jig-swapped-inputs.json" sweep --free-air \
+    --project "$work/swapped.laz"
+expect swapped-jig err "input channels are swapped"
+[ ! -e "$work/swapped.laz" ] || { echo "FAILED swapped-jig: the project was written"; failures=$((failures + 1)); }
+run hum-jig 0 --simulate "$presets/jig-mains-hum.json" sweep --json
+expect hum-jig out '"warnings": \['
+expect hum-jig out 'Mains hum at 50 Hz, only'
+expect hum-jig out '"snrDb": [0-9]'
+# A USB headset named like the codec is refused by its probe before anything is measured.
+run usb-headset 1 --simulate "$presets/usb-headset.json" sweep
+expect usb-headset err '"USB Audio Device" is not used as the jig'
+expect usb-headset err "NOT FOUND"
+# The self-test, the simulated jig connecting each step's leads itself.
+run selftest 0 --simulate "$presets/woofer-6.5.json" selftest --json
+expect selftest out '"passed": true'
+expect selftest out '"name": "Largest clean level"'
+expect selftest kivo-la.ini "^Jig Self Test Result=PASS"
+run selftest-swapped 3 --simulate "$presets/jig-swapped-inputs.json" selftest
+expect selftest-swapped out "^Channel order +FAIL"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures command-line checks failed"
     exit 1

@@ -43,6 +43,9 @@ struct JackBench {
         setup.noiseSeed = 1;
         app = std::make_unique<CApp>(ui, loop, dir / "kivo-la.ini", std::move(setup));
         app->InitInstance();
+        // The virtual jig answers its probe before it is used.
+        EXPECT_TRUE(loop.RunUntil([&] { return !app->IsBusy(); }, milliseconds(10000)));
+        EXPECT_TRUE(app->State().hardware.hardwareReady);
     }
 
     test::TempDir dir;

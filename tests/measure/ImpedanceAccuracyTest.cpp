@@ -431,7 +431,8 @@ TEST_F(ImpedanceAccuracyTest, TheFitSettlesOnEveryDriverPresetAndOnTheRealCurves
         }
         sim::Preset preset = sim::LoadPreset(entry.path());
         const auto* driver = dynamic_cast<const sim::DriverModel*>(preset.device.get());
-        if (driver == nullptr) {
+        // The presets of a misbehaving bench are for its checks.
+        if (driver == nullptr || preset.jig.faults != sim::JigFaults{}) {
             continue;
         }
         h.app->Simulator().SetPreset(std::move(preset));

@@ -19,6 +19,8 @@ inline AudioSetup LockstepSimulation(VirtualEventLoop& loop,
     setup.preset = std::move(preset);
     setup.lockstep = &loop;
     setup.noiseSeed = 1;
+    // Sound cards are identified from a folder that does not exist, never the machine's own.
+    setup.procAsound = "/nonexistent/asound";
     return setup;
 }
 

@@ -5,7 +5,7 @@
 namespace kivo::cli {
 
 CliSession::CliSession(SettingsLocation settings, AudioSetup audio, bool realtime)
-    : m_lockstep(audio.forceSimulation && !realtime) {
+    : m_lockstep(!audio.library && !realtime) {
     m_ui.SetMessageListener(
         [](const ShownMessage& message) { std::cerr << "kivo-la-cli: " << message.text << '\n'; });
     if (m_lockstep) {
@@ -16,6 +16,8 @@ CliSession::CliSession(SettingsLocation settings, AudioSetup audio, bool realtim
     m_app = std::make_unique<CApp>(m_ui, loop, std::move(settings), std::move(audio));
     if (m_app->Properties().Refusal().empty()) {
         m_app->InitInstance();
+        // A jig not met before answers its probe before anything else runs.
+        RunUntilIdle(std::chrono::seconds(10));
     }
 }
 

@@ -13,9 +13,12 @@
 #include "platform/SettingsLocation.h"
 #include "script/ParameterReport.h"
 #include "script/ScriptRunner.h"
+#include "script/SelfTestReport.h"
 #include "script/Settings.h"
 #include "state/CommandIds.h"
 #include "state/SampleRates.h"
+
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -44,6 +47,9 @@ Commands:
                        open a project and list its used records, the mode it stored and the
                        counts of its Symmetry test
   script FILE|-        run a bench script (line forms below); - reads standard input
+  selftest [--json]    run the jig self-test: open leads, shorted leads, the calibration
+                       resistor, each step prompted (on a terminal, Enter goes on); PASS or
+                       FAIL per check; exit status 3 when a check fails
   command ID [ID ...]  invoke commands by number, answering OK to every question
   info                 print the state after start-up
   production --plan PLAN.json --serial SERIAL [--operator NAME] [--station NAME]
@@ -77,7 +83,7 @@ Options:
 
 Messages the instrument shows go to standard error; the exit status is 0 on success, 1 when
 the measurement or file operation failed, 2 for a usage error (and 3 for a unit that failed
-its production test).
+its production test or a self-test check that failed).
 
 )";
 
@@ -319,6 +325,34 @@ std::string SettingsFileText(const std::filesystem::path& file) {
     return file.empty() ? std::string("none (the defaults, not saved)") : file.string();
 }
 
+int SelfTest(kivo::cli::CliSession& session, std::vector<std::string> args) {
+    const bool json = TakeFlag(args, "--json");
+    if (!args.empty()) {
+        std::cerr << "kivo-la-cli: unexpected argument " << args.front() << '\n';
+        return 2;
+    }
+    if (isatty(STDIN_FILENO) != 0) {
+        // At a bench the operator connects the leads as each prompt says, then presses Enter.
+        session.Ui().SetMessageListener([](const kivo::ShownMessage& message) {
+            std::cerr << "kivo-la-cli: " << message.text << '\n';
+            if (message.buttons == kivo::MessageButtons::OkCancel) {
+                std::string line;
+                std::getline(std::cin, line);
+            }
+        });
+    }
+    kivo::CApp& app = session.App();
+    const std::size_t errorsBefore = session.ErrorCount();
+    app.Commands().Execute(kivo::cmd::JigSelfTest);
+    const kivo::JigSelfTest& test = app.SelfTest();
+    if (!session.RunUntilIdle() || Failed(session, errorsBefore) || test.Checks().empty()) {
+        std::cerr << "kivo-la-cli: the self-test did not complete\n";
+        return 1;
+    }
+    std::cout << (json ? kivo::script::SelfTestJson(test) : kivo::script::SelfTestText(test));
+    return test.Passed() ? 0 : 3;
+}
+
 int Info(kivo::cli::CliSession& session) {
     const kivo::AppState& st = session.App().State();
     std::cout << "mode: " << static_cast<int>(st.Mode()) << '\n'
@@ -370,7 +404,7 @@ int main(int argc, char* argv[]) {
     }
     if (command != "sweep" && command != "import" && command != "script" && command != "command" &&
         command != "info" && command != "project-info" && command != "report" &&
-        command != "production" && command != "results") {
+        command != "production" && command != "results" && command != "selftest") {
         std::cerr << "kivo-la-cli: unknown command " << command << "\n\n" << kUsage;
         return 2;
     }
@@ -405,6 +439,8 @@ int main(int argc, char* argv[]) {
         status = kivo::cli::Production(session, args, std::move(line));
     } else if (command == "results") {
         status = kivo::cli::Results(session, args);
+    } else if (command == "selftest") {
+        status = SelfTest(session, args);
     } else {
         status = Info(session);
     }

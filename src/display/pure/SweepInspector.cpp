@@ -22,6 +22,8 @@ constexpr std::array<double, 2> kMainsHz = {50.0, 60.0};
 constexpr int kHumHarmonics = 3;
 // A mains line counts as hum when its power stands this many times above the noise beside it.
 constexpr double kHumAboveFloor = 10.0;
+// The lowest bin of the silence's spectrum that the high-pass leaves as it was (23 Hz at 48 kHz).
+constexpr std::size_t kLowestFloorBin = 2;
 
 std::complex<double> Bin(const double* spectrum, std::size_t n, std::size_t k) {
     return {spectrum[k], k == 0 || k == n / 2 ? 0.0 : spectrum[n - k]};
@@ -84,6 +86,7 @@ void SweepInspector::LayOutBands(const ImpedanceSettings& settings, double sampl
 void SweepInspector::Prepare(std::span<const double> played, double channelBGain,
                              const ImpedanceSettings& settings, double sampleRate) {
     m_prepared = false;
+    m_silence = Noise{};
     const std::size_t n = settings.fftLength;
     if (played.size() < settings.sweepLength || n > ImpedanceComputation::kWorkLength / 2 ||
         !(sampleRate > 0)) {
@@ -125,6 +128,16 @@ void SweepInspector::Prepare(std::span<const double> played, double channelBGain
     m_windowEnergy = ImpedanceComputation::WindowEnergy(n, settings.sweepLength);
     m_windowSum = ImpedanceComputation::WindowSum(n, settings.sweepLength);
     m_prepared = peak > 0;
+}
+
+std::size_t SweepInspector::SilenceEnd() const {
+    return m_onset > kNoiseGuardFrames ? static_cast<std::size_t>(m_onset) - kNoiseGuardFrames : 0;
+}
+
+void SweepInspector::MeasureSilence(const Capture& capture) {
+    if (m_prepared && !m_silence.measured) {
+        m_silence = MeasureNoise(capture, m_onset, 0.0);
+    }
 }
 
 double SweepInspector::Lag(const double* b) const {
@@ -241,6 +254,8 @@ SweepInspector::Noise SweepInspector::MeasureNoise(const Capture& capture, doubl
         for (std::size_t k = 0; k <= length / 2; ++k) {
             m_segmentPower[k] = std::norm(Bin(m_segment.data(), length, k));
         }
+        // The noise in the measured band, from the bins both sides of the spectrum share.
+        double bandPower = 0.0;
         for (std::size_t b = 0; b < SweepQuality::kBands; ++b) {
             const auto low = static_cast<std::size_t>(std::ceil(m_bands[b].lowHz / segmentDf));
             const auto high = std::max(
@@ -251,20 +266,34 @@ SweepInspector::Noise SweepInspector::MeasureNoise(const Capture& capture, doubl
             }
             const double variance = sum / static_cast<double>(high - low + 1) / segmentUnit;
             noise.perBin[b] += variance * analysisUnit;
+            bandPower += 2 * sum;
         }
+        noise.rms = std::max(noise.rms, std::sqrt(bandPower / (windowEnergy / length)));
         for (std::size_t m = 0; m < kMainsHz.size(); ++m) {
             for (int h = 1; h <= kHumHarmonics; ++h) {
                 const auto centre =
                     static_cast<std::size_t>(std::lround(h * kMainsHz[m] / segmentDf));
+                if (centre < 2 || centre + 6 > length / 2) {
+                    continue; // the segment does not resolve this line at this rate
+                }
                 double line = 0.0;
                 for (std::size_t k = centre - 1; k <= centre + 1; ++k) {
                     line = std::max(line, m_segmentPower[k]);
                 }
-                // The noise beside the line, which a line must stand clear of to be hum.
+                // The noise beside the line, which a line must stand clear of to be hum: both
+                // sides, so that a sloping floor is not taken for a line, but not the bins the
+                // high-pass has taken out below the lowest lines.
                 double floor = 0.0;
-                for (std::size_t k = centre + 3; k <= centre + 6; ++k) {
-                    floor += (m_segmentPower[k] + m_segmentPower[centre - (k - centre)]) / 8;
+                int count = 0;
+                for (std::size_t d = 3; d <= 6; ++d) {
+                    floor += m_segmentPower[centre + d];
+                    ++count;
+                    if (centre >= d + kLowestFloorBin) {
+                        floor += m_segmentPower[centre - d];
+                        ++count;
+                    }
                 }
+                floor /= count;
                 if (line > kHumAboveFloor * floor) {
                     // The mean square of the tone that leaves this line.
                     humPower[m] += (line - floor) / (segmentTone * segmentTone) / 2;
@@ -301,7 +330,11 @@ SweepQuality SweepInspector::Inspect(const ImpedanceComputation& computation,
         static_cast<double>(windowEnd - ImpedanceComputation::kFadeOutFrames) - (m_highDelay + lag);
     quality.alignmentMarginMs = 1000 * std::min(startMargin, endMargin) / m_sampleRate;
 
-    const Noise noise = MeasureNoise(capture, m_onset + lag, lag);
+    // The silence measured while the sweep played holds unless the sweep came so far from
+    // where it was expected that the silence was taken in the wrong place.
+    const Noise noise = m_silence.measured && std::fabs(lag) < kNoiseGuardFrames / 2
+                            ? m_silence
+                            : MeasureNoise(capture, m_onset + lag, lag);
     quality.dcOffsetPercent = noise.dcPercent;
 
     for (std::size_t i = 0; i < SweepQuality::kBands; ++i) {
@@ -346,6 +379,10 @@ SweepQuality SweepInspector::Inspect(const ImpedanceComputation& computation,
         quality.humDb =
             noise.humAmplitude > 0 ? Decibels(toneBin * toneBin / signal) : std::nan("");
         quality.humHz = noise.humHz;
+        quality.humDbfs = noise.humAmplitude > 0
+                              ? 20 * std::log10(noise.humAmplitude / capture.fullScale)
+                              : std::nan("");
+        quality.noiseDbfs = 20 * std::log10(std::max(noise.rms / capture.fullScale, 1e-15));
     }
     quality.peakDbfs = 20 * std::log10(std::max(capture.peak / capture.fullScale, 1e-10));
     quality.clippedSamples = capture.clippedSamples;

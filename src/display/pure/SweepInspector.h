@@ -43,6 +43,12 @@ public:
     // Prepare for this sweep, measured stays false.
     SweepQuality Inspect(const ImpedanceComputation& computation, const Capture& capture);
 
+    // While the sweep plays: once the capture holds the silence before it (capture.recordedFrames
+    // past SilenceEnd()), its noise and hum can be measured already, so that the completion
+    // does not wait for it. The capture's frames below recordedFrames must no longer change.
+    std::size_t SilenceEnd() const;
+    void MeasureSilence(const Capture& capture);
+
     // Octave bands from 22.4 Hz (centred on 31.5 Hz); the last ends at 20 kHz.
     static constexpr double kLowestBandEdgeHz = 22.4;
     static constexpr double kHighestFrequencyHz = 20000.0;
@@ -70,6 +76,7 @@ private:
         double dcPercent = 0.0;
         double humAmplitude = 0.0; // both channels' rms of the hum's lines, capture units
         double humHz = 50.0;
+        double rms = 0.0; // the noisier channel's, high-passed, capture units
     };
 
     void LayOutBands(const ImpedanceSettings& settings, double sampleRate);
@@ -95,6 +102,8 @@ private:
     std::vector<double> m_segment;  // its transform buffer
     std::vector<double> m_segmentWindow;
     std::vector<double> m_segmentPower;
+    // The silence measured while the sweep played, and the lag it assumed.
+    Noise m_silence;
 };
 
 } // namespace kivo

@@ -30,6 +30,10 @@ struct SweepQuality {
     // not measured.
     double humDb = std::nan("");
     double humHz = 50.0;
+    // The same hum, and the noise of the silence before the sweep (20 Hz up, the noisier
+    // channel), as rms against the converters' full scale, dBFS; NaN where not measured.
+    double humDbfs = std::nan("");
+    double noiseDbfs = std::nan("");
     // The largest input sample against the converters' full scale, dBFS, and the samples that
     // reached full scale.
     double peakDbfs = -200.0;
@@ -56,8 +60,10 @@ struct SweepQuality {
                 return false;
             }
         }
-        return measured == other.measured && same(humDb, other.humDb) && humHz == other.humHz &&
-               same(peakDbfs, other.peakDbfs) && clippedSamples == other.clippedSamples &&
+        return measured == other.measured && same(humDb, other.humDb) &&
+               same(humDbfs, other.humDbfs) && same(noiseDbfs, other.noiseDbfs) &&
+               humHz == other.humHz && same(peakDbfs, other.peakDbfs) &&
+               clippedSamples == other.clippedSamples &&
                same(alignmentMarginMs, other.alignmentMarginMs) && same(delayMs, other.delayMs) &&
                same(dcOffsetPercent, other.dcOffsetPercent) && warnings == other.warnings;
     }
