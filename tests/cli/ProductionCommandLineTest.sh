@@ -185,6 +185,23 @@ kivo password "${line[@]}" production "${plan[@]}" --serial NEW-2 \
 expect_status password 1 $?
 expect_in password err "password file"
 
+# ---- A golden sample: reference units tested under a lot of their own give the plan's next
+# version, limits at the mean +- k sd; the database then keeps both versions with their authors.
+for i in 1 2 3 4 5; do
+    "$cli" --settings "$work/kivo-la.ini" "${line[@]}" production "${plan[@]}" --serial "GOLD-$i" \
+        --lot GOLDEN --results "$lite" > /dev/null 2>&1
+done
+kivo golden results golden --plan line --lot GOLDEN --k 3 --by "Q. Engineer" \
+    --out "$work/golden.json" --results "$lite"
+expect_status golden 0 $?
+grep -q '"version": 2' "$work/golden.json" || fail "golden: the plan is not version 2"
+grep -q '"changedBy": "Q. Engineer"' "$work/golden.json" || fail "golden: the author is missing"
+kivo golden-unit "${line[@]}" production --plan "$work/golden.json" --serial GOLD-6 --results "$lite"
+expect_in golden-unit out '"version": 2'
+kivo plans results plans --plan line --results "$lite"
+expect_in plans out "line version 1, changed by"
+expect_in plans out "line version 2, changed by Q. Engineer on "
+
 # ---- The server stopped for 10 s in the middle of a run of 600 units: the records of that time
 # wait in the spool and reach the server, once each, when it answers again.
 units_script "$work/outage.kivo" OUT 600 outage "$pg"
