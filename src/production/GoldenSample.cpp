@@ -31,6 +31,20 @@ std::map<std::string, Limit> GoldenLimits(const std::vector<std::map<std::string
     return limits;
 }
 
+std::vector<std::map<std::string, double>>
+ReferenceUnitValues(const std::vector<UnitRecord>& records) {
+    std::vector<std::map<std::string, double>> units;
+    for (const UnitRecord& r : records) {
+        if (r.kind == RecordKind::Unit) {
+            std::map<std::string, double>& values = units.emplace_back();
+            for (const auto& [name, p] : r.parameters) {
+                values[name] = p.value;
+            }
+        }
+    }
+    return units;
+}
+
 TestPlan WithGoldenLimits(const TestPlan& plan, const std::map<std::string, Limit>& limits,
                           const std::string& changedBy, const std::string& changedUtc) {
     TestPlan golden = plan;

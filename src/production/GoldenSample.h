@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestPlan.h"
+#include "UnitRecord.h"
 
 #include <map>
 #include <string>
@@ -15,6 +16,11 @@ namespace kivo::production {
 // Pure.
 std::map<std::string, Limit> GoldenLimits(const std::vector<std::map<std::string, double>>& units,
                                           const std::vector<std::string>& names, double k);
+
+// Each unit test's parameters by name (station checks left out): the golden sample of records
+// of reference units. Pure.
+std::vector<std::map<std::string, double>>
+ReferenceUnitValues(const std::vector<UnitRecord>& records);
 
 // The plan with the golden limits in place of its own and the next version, changed by whom and
 // when.

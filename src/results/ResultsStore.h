@@ -58,6 +58,8 @@ public:
     virtual std::vector<production::UnitRecord> Records(const RecordQuery& query) = 0;
     // Every stored version of a plan, oldest first.
     virtual std::vector<PlanVersion> PlanVersions(const std::string& name) = 0;
+    // The names of every stored plan, in name order.
+    virtual std::vector<std::string> PlanNames() = 0;
     // Records kept locally because the server was away.
     virtual int WaitingRecords() = 0;
 };

@@ -109,4 +109,9 @@ std::vector<PlanVersion> SpooledResultsStore::PlanVersions(const std::string& na
     return RequireServer().PlanVersions(name);
 }
 
+std::vector<std::string> SpooledResultsStore::PlanNames() {
+    SendWaiting();
+    return RequireServer().PlanNames();
+}
+
 } // namespace kivo::results

@@ -27,6 +27,7 @@ public:
     AppendOutcome Append(const production::UnitRecord& record, const PlanVersion& plan) override;
     std::vector<production::UnitRecord> Records(const RecordQuery& query) override;
     std::vector<PlanVersion> PlanVersions(const std::string& name) override;
+    std::vector<std::string> PlanNames() override;
     int WaitingRecords() override { return m_spool.Count(); }
 
     // Sends the waiting records while the server answers; returns whether none waits now.

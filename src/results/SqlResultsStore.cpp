@@ -242,6 +242,15 @@ std::vector<PlanVersion> SqlResultsStore::PlanVersions(const std::string& name) 
     return versions;
 }
 
+std::vector<std::string> SqlResultsStore::PlanNames() {
+    std::vector<std::string> names;
+    for (const SqlRow& row :
+         m_connection->Query("SELECT DISTINCT name FROM plans ORDER BY name", {})) {
+        names.push_back(row.Text(0));
+    }
+    return names;
+}
+
 bool SqlResultsStore::Holds(const std::string& uid) {
     return !m_connection->Query("SELECT 1 FROM tests WHERE uid = $1", {uid}).empty();
 }

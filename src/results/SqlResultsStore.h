@@ -21,6 +21,7 @@ public:
     AppendOutcome Append(const production::UnitRecord& record, const PlanVersion& plan) override;
     std::vector<production::UnitRecord> Records(const RecordQuery& query) override;
     std::vector<PlanVersion> PlanVersions(const std::string& name) override;
+    std::vector<std::string> PlanNames() override;
     int WaitingRecords() override { return 0; }
 
     // Whether a record of this uid is stored.

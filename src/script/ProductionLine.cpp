@@ -188,6 +188,21 @@ results::ResultsStore& ProductionLine::StoreAt(const std::string& location) {
     return *m_store;
 }
 
+ProductionReadiness ProductionLine::Readiness(const ProductionRequest& request) {
+    ProductionReadiness readiness;
+    readiness.plan = production::LoadTestPlan(request.plan);
+    results::ResultsStore& store =
+        StoreAt(request.results.empty() ? m_session.App().State().measurement.resultsLocation
+                                        : request.results);
+    if (readiness.plan.stationCheck) {
+        readiness.stationCheckRefusal = production::StationCheckRefusal(
+            *readiness.plan.stationCheck, store.LastCheck(request.station, readiness.plan.name),
+            Now());
+    }
+    readiness.waiting = store.WaitingRecords();
+    return readiness;
+}
+
 ProductionOutcome ProductionLine::Run(const ProductionRequest& request) {
     ProductionOutcome outcome;
     CApp& app = m_session.App();
@@ -307,6 +322,9 @@ ProductionOutcome ProductionLine::Run(const ProductionRequest& request) {
             OutputJson(record, verdict, stored, store.Location(), simulated ? &*simulated : nullptr)
                 .dump(2) +
             "\n";
+        outcome.stored = stored;
+        outcome.marginalParameters = verdict.marginalParameters;
+        outcome.record = std::move(record);
     } catch (const production::TestPlanError& error) {
         outcome.error = error.what();
     } catch (const results::ResultsError& error) {

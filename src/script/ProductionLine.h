@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kivo::script {
 
@@ -21,6 +22,19 @@ struct ProductionOutcome {
     std::string json;
     // Why no verdict was reached, or what went wrong after it (a report not written).
     std::string error;
+    // The record as stored, when a verdict was reached, and what became of it.
+    std::optional<production::UnitRecord> record;
+    std::vector<std::string> marginalParameters;
+    results::AppendOutcome stored;
+};
+
+// Whether the station may test units by a plan now, as the next Run would find it.
+struct ProductionReadiness {
+    production::TestPlan plan;
+    // Why units are refused until the reference unit passes, when they are.
+    std::optional<std::string> stationCheckRefusal;
+    // Records waiting in the spool for the server.
+    int waiting = 0;
 };
 
 // Tests units by a plan on the session's instrument and records each in the results database:
@@ -43,6 +57,9 @@ public:
     void SetSpoolFile(std::filesystem::path file) { m_spoolFile = std::move(file); }
 
     ProductionOutcome Run(const ProductionRequest& request);
+    // Reads the plan and asks the database about the station; throws TestPlanError or
+    // ResultsError. Measures nothing.
+    ProductionReadiness Readiness(const ProductionRequest& request);
 
 private:
     results::ResultsStore& StoreAt(const std::string& location);

@@ -167,12 +167,25 @@ TEST(ProductionLineTest, TheStationTestsOnlyAfterItsReferenceUnitPassed) {
         line.Plan("plan", std::string(R"("name": "woofer", "version": 1, )") + kLimits +
                               R"(, "stationCheck": {"reference": "LINE-0", "everyUnits": 2})");
     ASSERT_TRUE(line.population.UnitFor("LINE-0").outlier.empty());
+    // What production mode shows before each unit is what the next run finds.
+    const auto readiness = [&] {
+        script::ProductionRequest request;
+        request.plan = plan;
+        request.station = "bench-1";
+        request.results = "sqlite:" + (line.dir / "results.sqlite").string();
+        return line.production->Readiness(request);
+    };
+    EXPECT_EQ(readiness().plan.name, "woofer");
+    EXPECT_TRUE(readiness().stationCheckRefusal.has_value());
     ProductionOutcome refused = line.Run("LINE-1", plan);
     EXPECT_EQ(refused.status, ProductionStatus::NoVerdict);
     EXPECT_NE(refused.error.find("Test the reference unit LINE-0 first"), std::string::npos);
     const ProductionOutcome check = line.Run("LINE-0", plan);
     ASSERT_EQ(check.status, ProductionStatus::Passed) << check.error;
     EXPECT_EQ(nlohmann::json::parse(check.json).at("kind"), "check");
+    ASSERT_TRUE(check.record.has_value());
+    EXPECT_EQ(check.record->kind, production::RecordKind::StationCheck);
+    EXPECT_FALSE(readiness().stationCheckRefusal.has_value());
     EXPECT_NE(line.Run("LINE-1", plan).status, ProductionStatus::NoVerdict);
     EXPECT_NE(line.Run("LINE-2", plan).status, ProductionStatus::NoVerdict);
     refused = line.Run("LINE-3", plan);

@@ -127,6 +127,8 @@ TEST_P(ResultsStoreTest, EveryPlanVersionIsKeptAndAChangeNeedsANewVersion) {
                   std::string::npos);
     }
     store->RegisterPlan(Plan("woofer", 2, 55));
+    store->RegisterPlan(Plan("tweeter", 1));
+    EXPECT_EQ(store->PlanNames(), (std::vector<std::string>{"tweeter", "woofer"}));
     const std::vector<PlanVersion> versions = store->PlanVersions("woofer");
     ASSERT_EQ(versions.size(), 2u);
     EXPECT_EQ(versions[0].content, Plan("woofer", 1).content);

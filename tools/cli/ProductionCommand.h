@@ -10,10 +10,6 @@ namespace kivo::cli {
 
 class CliSession;
 
-// Takes the preset of "--simulate PRESET.json" out of args when it is a population preset (a
-// simulated line), leaving "--simulate" for the audio options. Throws sim::PresetError.
-std::optional<sim::Population> TakeSimulatedLine(std::vector<std::string>& args);
-
 // "production --plan PLAN.json --serial SERIAL ...": tests one unit, prints its JSON and returns
 // the exit status: 0 for a pass, 3 for a fail, 1 when no verdict was reached, 2 for a usage
 // error.

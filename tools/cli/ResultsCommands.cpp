@@ -161,15 +161,8 @@ int Golden(results::ResultsStore& store, std::vector<std::string> args) {
     }
     const production::TestPlan latest =
         production::ParseTestPlan(versions.back().content, "the stored plan");
-    std::vector<std::map<std::string, double>> units;
-    for (const production::UnitRecord& r : store.Records(selection.query)) {
-        if (r.kind == production::RecordKind::Unit) {
-            std::map<std::string, double>& values = units.emplace_back();
-            for (const auto& [name, p] : r.parameters) {
-                values[name] = p.value;
-            }
-        }
-    }
+    const std::vector<std::map<std::string, double>> units =
+        production::ReferenceUnitValues(store.Records(selection.query));
     std::vector<std::string> names;
     for (const auto& [name, limit] : latest.limits) {
         names.push_back(name);

@@ -379,7 +379,7 @@ int main(int argc, char* argv[]) {
     kivo::AudioSetup audio;
     std::optional<kivo::sim::Population> line;
     try {
-        line = kivo::cli::TakeSimulatedLine(args);
+        line = kivo::TakeSimulatedLine(args);
         audio = kivo::AudioSetupFromArguments(args);
     } catch (const std::exception& error) {
         std::cerr << "kivo-la-cli: " << error.what() << '\n';
