@@ -12,7 +12,8 @@ namespace kivo {
 namespace {
 
 constexpr double kMargin = 16.0;
-constexpr double kLineHeightPixels = 20.0;
+constexpr double kLineHeightPixels = 28.0;
+constexpr double kSmallestLinePixels = 16.0;
 
 const char* UnitOf(const std::string& parameter) {
     if (parameter == "Fs") {
@@ -126,13 +127,25 @@ PlotScene BuildVerdictPanel(const VerdictPanelInput& input, double width, double
     chart::Text(scene, {width / 2, wordTop}, look.word, wordFont, look.ink, TextAlign::Center);
 
     // Lines in a size a bench user reads from a step away, smaller only where the panel is small.
-    FontSpec lineFont{faces::kArial, std::clamp(std::floor(height / 16), 11.0, kLineHeightPixels),
+    FontSpec lineFont{faces::kArial, std::clamp(std::floor(height / 15), 11.0, kLineHeightPixels),
                       400};
+    // A reason reads best on one line: the size comes down for the longest, to a floor below
+    // which lines wrap instead.
+    const std::vector<std::string> given = VerdictLines(input);
+    const double room = width - 2 * kMargin;
+    double widest = 0;
+    for (const std::string& line : given) {
+        widest = std::max(widest, text_metrics::TextWidth(lineFont, line));
+    }
+    if (widest > room) {
+        lineFont.pixelHeight = std::max(std::min(lineFont.pixelHeight, kSmallestLinePixels),
+                                        std::floor(lineFont.pixelHeight * room / widest));
+    }
     const double spacing = text_metrics::LineSpacing(lineFont);
     double top = wordTop + text_metrics::LineSpacing(wordFont) + spacing / 2;
     std::vector<std::string> lines;
-    for (const std::string& line : VerdictLines(input)) {
-        for (std::string& part : text_metrics::WrapText(lineFont, line, width - 2 * kMargin)) {
+    for (const std::string& line : given) {
+        for (std::string& part : text_metrics::WrapText(lineFont, line, room)) {
             lines.push_back(std::move(part));
         }
     }

@@ -261,13 +261,11 @@ void PlanDialog::SetFromGoldenSample() {
             const auto found =
                 limits.find(m_limits->item(row, kParameterColumn)->text().toStdString());
             if (found != limits.end()) {
-                production::TestPlan shown;
-                shown.limits[found->first] = found->second;
-                const production::PlanDraft draft = production::DraftOf(shown);
+                // Five significant digits: finer than any parameter is measured to.
                 m_limits->item(row, kMinColumn)
-                    ->setText(QString::fromStdString(draft.limits[row].min));
+                    ->setText(QString::number(found->second.min, 'g', 5));
                 m_limits->item(row, kMaxColumn)
-                    ->setText(QString::fromStdString(draft.limits[row].max));
+                    ->setText(QString::number(found->second.max, 'g', 5));
             }
         }
         ShowMessage(QStringLiteral("Limits set to the mean \u00b1 %1 sd of %2 reference units of "

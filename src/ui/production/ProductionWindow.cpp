@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +29,7 @@ ProductionWindow::ProductionWindow(CApp& app, QtUiHost& ui, MainWindow& main, QW
     setObjectName(QStringLiteral("ProductionWindow"));
 
     auto* form = new QFormLayout;
+    m_form = form;
     auto* planRow = new QHBoxLayout;
     m_planPath = new QLabel(QStringLiteral("(none)"), this);
     m_planPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -47,11 +47,10 @@ ProductionWindow::ProductionWindow(CApp& app, QtUiHost& ui, MainWindow& main, QW
     // A new station name has its own station check.
     connect(m_station, &QLineEdit::editingFinished, this, [this] { RefreshStatus(); });
 
-    m_statusRows = new QGridLayout;
-    m_statusRows->setColumnStretch(1, 1);
+    m_fixedRows = form->rowCount();
 
     m_serial = new QLineEdit(this);
-    m_serial->setPlaceholderText(QStringLiteral("Scan or type the serial number, then Enter"));
+    m_serial->setPlaceholderText(QStringLiteral("scan or type, then Enter"));
     QFont big = m_serial->font();
     big.setPixelSize(24);
     m_serial->setFont(big);
@@ -68,7 +67,6 @@ ProductionWindow::ProductionWindow(CApp& app, QtUiHost& ui, MainWindow& main, QW
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(m_statusRows);
     auto* serialRow = new QHBoxLayout;
     serialRow->addWidget(serialLabel);
     serialRow->addWidget(m_serial, 1);
@@ -142,11 +140,10 @@ void ProductionWindow::RefreshStatus() {
 }
 
 void ProductionWindow::ShowStatus() {
-    while (QLayoutItem* item = m_statusRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    // The status rows follow the fixed rows of the form, so that their labels line up.
+    while (m_form->rowCount() > m_fixedRows) {
+        m_form->removeRow(m_fixedRows);
     }
-    int row = 0;
     for (const StatusRow& status : ProductionStatusRows(m_status)) {
         auto* label = new QLabel(QString::fromStdString(status.label + ":"), this);
         auto* text = new QLabel(QString::fromStdString(status.text), this);
@@ -154,9 +151,10 @@ void ProductionWindow::ShowStatus() {
         if (status.warning) {
             text->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
         }
-        m_statusRows->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignTop);
-        m_statusRows->addWidget(text, row, 1);
-        ++row;
+        m_form->addRow(label, text);
+        // Children made after the window was shown stay hidden until shown themselves.
+        label->show();
+        text->show();
     }
     if (!m_testing && m_verdict.phase == UnitPhase::Waiting) {
         m_verdict.message = StationMayTest(m_status) || m_status.planName.empty()

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <optional>
 
-class QGridLayout;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -78,7 +78,8 @@ private:
     QLineEdit* m_operator = nullptr;
     QLineEdit* m_station = nullptr;
     QLineEdit* m_lot = nullptr;
-    QGridLayout* m_statusRows = nullptr;
+    QFormLayout* m_form = nullptr;
+    int m_fixedRows = 0;
     QLineEdit* m_serial = nullptr;
     SceneWidget* m_panel = nullptr;
 };
