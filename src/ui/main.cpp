@@ -52,7 +52,9 @@ int main(int argc, char* argv[]) {
     parser.addOption(scriptOption);
     parser.addOption(QCommandLineOption(
         QStringLiteral("simulate"),
-        QStringLiteral("Use the simulated jig, with the device of PRESET.json if given.")));
+        QStringLiteral("Use the simulated jig, with the device of PRESET.json if given (a "
+                       "population preset puts each serial's unit of its line on the jig in "
+                       "production mode).")));
     parser.addPositionalArgument(QStringLiteral("project"),
                                  QStringLiteral("A project file (.laz) to open."),
                                  QStringLiteral("[project]"));
