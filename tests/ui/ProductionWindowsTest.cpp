@@ -235,6 +235,14 @@ TEST_F(ProductionWindowsTest, StatisticsOfAPlanAndItsBatchReport) {
     statistics->resize(1200, 640);
     KeepScreenshot(*statistics, QStringLiteral("statistics.png"));
 
+    // Another station's tests: none of these.
+    QTest::keyClicks(statistics->StationField(), QStringLiteral("bench-2"));
+    QTest::keyClick(statistics->StationField(), Qt::Key_Return);
+    EXPECT_TRUE(statistics->Shown().series.values.empty());
+    statistics->StationField()->clear();
+    QTest::keyClick(statistics->StationField(), Qt::Key_Return);
+    EXPECT_EQ(statistics->Shown().series.values.size(), 120u);
+
     const std::filesystem::path report = dir / "batch.pdf";
     EXPECT_EQ(statistics->ExportReport(report), std::nullopt);
     std::ifstream file(report, std::ios::binary);

@@ -23,7 +23,7 @@ public:
     ProductionWindows(const ProductionWindows&) = delete;
     ProductionWindows& operator=(const ProductionWindows&) = delete;
 
-    // The simulated line production mode puts each serial's unit of on the simulated jig.
+    // The simulated line: production mode puts the unit each serial picks on the simulated jig.
     void SetSimulatedLine(std::optional<sim::Population> line);
 
     ProductionWindow* OpenProductionMode();

@@ -36,6 +36,8 @@ StatisticsWindow::StatisticsWindow(CApp& app, QWidget* parent)
     m_parameters = new QComboBox(this);
     m_since = new QLineEdit(this);
     m_since->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    m_station = new QLineEdit(this);
+    m_station->setPlaceholderText(QStringLiteral("any"));
     m_lot = new QLineEdit(this);
     m_lot->setPlaceholderText(QStringLiteral("any"));
     auto* reload = new QPushButton(QStringLiteral("&Reload"), this);
@@ -51,6 +53,7 @@ StatisticsWindow::StatisticsWindow(CApp& app, QWidget* parent)
     labelled(choices, QStringLiteral("&Plan:"), m_plans);
     labelled(choices, QStringLiteral("P&arameter:"), m_parameters);
     labelled(choices, QStringLiteral("&Since:"), m_since);
+    labelled(choices, QStringLiteral("S&tation:"), m_station);
     labelled(choices, QStringLiteral("&Lot:"), m_lot);
     choices->addStretch(1);
     choices->addWidget(reload);
@@ -75,6 +78,7 @@ StatisticsWindow::StatisticsWindow(CApp& app, QWidget* parent)
     connect(m_plans, &QComboBox::currentTextChanged, this, [this] { ReadRecords(); });
     connect(m_parameters, &QComboBox::currentTextChanged, this, [this] { ShowParameter(); });
     connect(m_since, &QLineEdit::editingFinished, this, [this] { ReadRecords(); });
+    connect(m_station, &QLineEdit::editingFinished, this, [this] { ReadRecords(); });
     connect(m_lot, &QLineEdit::editingFinished, this, [this] { ReadRecords(); });
     connect(reload, &QPushButton::clicked, this, [this] { Reload(); });
     connect(report, &QPushButton::clicked, this, [this] { AskAndExport(); });
@@ -124,6 +128,7 @@ void StatisticsWindow::ReadRecords() {
     results::RecordQuery query;
     query.plan = m_plans->currentText().toStdString();
     query.since = m_since->text().trimmed().toStdString();
+    query.station = m_station->text().trimmed().toStdString();
     query.lot = m_lot->text().trimmed().toStdString();
     if (!query.plan.empty()) {
         try {
@@ -169,10 +174,9 @@ void StatisticsWindow::ShowParameter() {
 }
 
 std::optional<std::string> StatisticsWindow::ExportReport(const std::filesystem::path& path) {
-    const production::StatisticsScope scope{m_plans->currentText().toStdString(),
-                                            m_since->text().trimmed().toStdString(),
-                                            {},
-                                            m_lot->text().trimmed().toStdString()};
+    const production::StatisticsScope scope{
+        m_plans->currentText().toStdString(), m_since->text().trimmed().toStdString(),
+        m_station->text().trimmed().toStdString(), m_lot->text().trimmed().toStdString()};
     const std::string made = production::FormatUtc(
         std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()));
     return WriteBatchReportPdf(BuildBatchReportPages(m_records, scope, made), path, m_app.Ui());

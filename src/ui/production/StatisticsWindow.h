@@ -20,9 +20,10 @@ class CApp;
 class SceneWidget;
 
 // The statistics of a plan's records: for the parameter chosen, its figures with the plan's
-// yields, its histogram with the limits drawn and its run chart with the mean, the three-sigma
-// lines and the points that break a run rule; and the batch report of the same records as a PDF
-// file. The records are read from the results database when a plan or a filter is chosen.
+// yields (from a date, of a station or a lot when asked), its histogram with the limits drawn and
+// its run chart with the mean, the three-sigma lines and the points that break a run rule; and the
+// batch report of the same records as a PDF file. The records are read from the results database
+// when a plan or a filter is chosen.
 class StatisticsWindow final : public QWidget {
 public:
     StatisticsWindow(CApp& app, QWidget* parent);
@@ -39,6 +40,7 @@ public:
     QComboBox* Plans() const { return m_plans; }
     QComboBox* Parameters() const { return m_parameters; }
     QLineEdit* SinceField() const { return m_since; }
+    QLineEdit* StationField() const { return m_station; }
     QLineEdit* LotField() const { return m_lot; }
     const StatisticsViewInput& Shown() const { return m_shown; }
     QString Problem() const;
@@ -59,6 +61,7 @@ private:
     QComboBox* m_plans = nullptr;
     QComboBox* m_parameters = nullptr;
     QLineEdit* m_since = nullptr;
+    QLineEdit* m_station = nullptr;
     QLineEdit* m_lot = nullptr;
     QLabel* m_problem = nullptr;
     SceneWidget* m_view = nullptr;
