@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds KIVO LA with warnings as errors and runs every test suite: the format check, the unit,
-# GUI and end-to-end tests, the core tests again under AddressSanitizer and
+# GUI and end-to-end tests (the results database's on SQLite and on a PostgreSQL server that
+# ctest starts and stops, scripts/postgres.sh), the core tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and each fuzz target for
 # 30 seconds. KIVO_QUICK=1 skips the sanitizer builds and the fuzzing.
 set -euo pipefail
@@ -20,7 +21,15 @@ echo "== Tests"
 # The end-to-end tests run through PortAudio's JACK host: a JACK server on its dummy driver and
 # the virtual jig, stopped again whatever happens.
 source "$KIVO_ROOT/scripts/jack.sh"
-trap jack_stop_all EXIT
+# ctest stops its PostgreSQL servers itself; this is for a run interrupted in the middle.
+stop_servers() {
+    jack_stop_all
+    local dir
+    for dir in "$KIVO_BUILD/postgres" "$KIVO_ROOT/build-asan/postgres"; do
+        [ -d "$dir" ] && "$KIVO_ROOT/scripts/postgres.sh" stop "$dir" || true
+    done
+}
+trap stop_servers EXIT
 jack_start_server
 jack_start_jig resistor-8r2
 (cd "$KIVO_BUILD" && KIVO_JACK_E2E=resistor-8r2 \

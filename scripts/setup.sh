@@ -5,7 +5,7 @@ KIVO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev libgl-dev fonts-liberation fonts-liberation2
     portaudio19-dev libasound2-dev libjack-jackd2-dev jackd2
-    nlohmann-json3-dev
+    nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql
     libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev poppler-utils
     clang clang-format libclang-rt-14-dev
     desktop-file-utils dpkg-dev libxml2-utils shared-mime-info

@@ -29,4 +29,19 @@ AudioSetup AudioSetupFromArguments(std::vector<std::string>& args) {
     return setup;
 }
 
+std::optional<sim::Population> TakeSimulatedLine(std::vector<std::string>& args) {
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        const auto next = std::next(it);
+        if (*it != "--simulate" || next == args.end() || !next->ends_with(".json")) {
+            continue;
+        }
+        std::optional<sim::Population> line = sim::Population::Load(*next);
+        if (line) {
+            args.erase(next);
+        }
+        return line;
+    }
+    return std::nullopt;
+}
+
 } // namespace kivo

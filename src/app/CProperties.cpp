@@ -169,6 +169,7 @@ void CProperties::BuildTable(AppState& st) {
     Add(s::WindowProperties, s::Height, st.display.windowHeight, d.display.windowHeight,
         {0, 100000});
     Add(s::WindowProperties, s::Width, st.display.windowWidth, d.display.windowWidth, {0, 100000});
+    Add(s::Production, s::Results, st.measurement.resultsLocation, d.measurement.resultsLocation);
 }
 
 void CProperties::Add(std::string_view section, std::string_view key, std::string& variable,

@@ -152,6 +152,10 @@ std::vector<Menu> BuildMenus() {
           Item(cmd::ImpedanceCalibration, "2. Impedance Calibration..."),
           Item(cmd::TestLeadsCalibration, "3. Test Leads Calibration..."),
           Item(cmd::JigSelfTest, "4. Jig Self-Test...")}},
+        {"P&roduction",
+         {Item(cmd::ProductionMode, "Production &Mode..."),
+          Item(cmd::TestPlanEditor, "Test &Plan..."),
+          Item(cmd::ProductionStatistics, "Production &Statistics...")}},
         {"Memor&y",
          {Submenu("Save to Memory", MemoryItems(&cmd::SaveToMemory, "Save to", "Alt+")),
           Submenu("Show or Hide", ShowMemoryItems()),
@@ -195,6 +199,10 @@ const std::map<int, std::string>& Prompts() {
         {cmd::SavePlotImage, "Save the plot as shown as a PNG or SVG image"},
         {cmd::SimulatedDevice, "Put another device on the simulated jig's test leads"},
         {cmd::ExportReportPdf, "Save the printed page as a PDF file"},
+        {cmd::ProductionMode, "Test units by a plan: serial number in, PASS or FAIL out"},
+        {cmd::TestPlanEditor, "Create or change a test plan, or set its limits from a golden "
+                              "sample"},
+        {cmd::ProductionStatistics, "Yields, capability, histograms and run charts of a plan"},
     };
     return prompts;
 }

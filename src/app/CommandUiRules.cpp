@@ -52,6 +52,7 @@ bool CommandUiRules::Apply(int id, CommandUi& ui) const {
     case cmd::ImpedanceSweep:
     case cmd::FreeAirParameters:
     case cmd::JigSelfTest:
+    case cmd::ProductionMode:
         ui.enabled = !inputRunning && m_state.hardware.hardwareReady;
         return true;
     case cmd::MeasureVas:

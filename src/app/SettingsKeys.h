@@ -12,6 +12,9 @@ inline constexpr std::string_view ImpedanceSetup = "Impedance Setup";
 inline constexpr std::string_view LaSetup = "LA Setup";
 inline constexpr std::string_view ScopeSetup = "Scope Setup";
 inline constexpr std::string_view WindowProperties = "App Window Properties";
+inline constexpr std::string_view Production = "Production";
+
+inline constexpr std::string_view Results = "Results";
 
 inline constexpr std::string_view Name = "Name";
 inline constexpr std::string_view Title = "Title";

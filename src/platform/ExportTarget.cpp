@@ -38,6 +38,8 @@ std::string_view KindName(ExportKind kind) {
         return "a PNG image";
     case ExportKind::Svg:
         return "an SVG image";
+    case ExportKind::ResultsCsv:
+        return "a results export";
     }
     return {};
 }
@@ -104,6 +106,8 @@ bool StartsExportOfKind(std::string_view head, ExportKind kind) {
     case ExportKind::Svg:
         return (head.starts_with("<?xml") || head.starts_with("<svg")) &&
                head.find("<svg") != std::string_view::npos;
+    case ExportKind::ResultsCsv:
+        return head.starts_with("serial,time,station,operator,plan,version,verdict");
     }
     return false;
 }

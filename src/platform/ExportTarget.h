@@ -16,6 +16,7 @@ enum class ExportKind {
     Pdf,
     Png,
     Svg,
+    ResultsCsv, // production records, one row per test
 };
 
 // Whether an export of kind may be written to path. An export replaces only a file of its own

@@ -11,9 +11,8 @@
 #include <vector>
 
 namespace kivo::script {
-namespace {
 
-std::vector<std::pair<const char*, double>> Values(const DriverParameters& p) {
+std::vector<std::pair<const char*, double>> NamedParameters(const DriverParameters& p) {
     return {{"Fs", p.Fs},
             {"Re", p.Re},
             {"Zmax", p.Zmax},
@@ -41,11 +40,12 @@ std::vector<std::pair<const char*, double>> Values(const DriverParameters& p) {
             {"nominalDiameter", p.nominalDiameter}};
 }
 
-// The fitted values by the keys the reports use, with their uncertainties.
-std::vector<std::pair<const char*, FittedValue>> FitValues(const ModelFitResult& fit) {
+std::vector<std::pair<const char*, FittedValue>> FittedParameters(const ModelFitResult& fit) {
     return {{"Re", fit.Re},   {"Fs", fit.Fs},   {"Qms", fit.Qms},
             {"Qes", fit.Qes}, {"Qts", fit.Qts}, {"Le1k", fit.Le1k}};
 }
+
+namespace {
 
 const char* ReSource(const CDocZ& record) {
     return record.content.reMeasured ? "measured" : "estimated";
@@ -61,7 +61,7 @@ std::string ParametersText(const CDocZ& record, std::string_view failure) {
         text += '\n';
     }
     char line[96];
-    for (const auto& [name, value] : Values(record.Parameters())) {
+    for (const auto& [name, value] : NamedParameters(record.Parameters())) {
         std::snprintf(line, sizeof line, "%-15s %.6g\n", name, value);
         text += line;
     }
@@ -73,7 +73,7 @@ std::string ParametersText(const CDocZ& record, std::string_view failure) {
                       fit.semiInductance ? "lossy voice coil" : "plain inductance",
                       100 * fit.rmsRelativeResidual);
         text += line;
-        for (const auto& [name, value] : FitValues(fit)) {
+        for (const auto& [name, value] : FittedParameters(fit)) {
             std::snprintf(line, sizeof line, "  %-13s %.6g +- %.2g\n", name, value.value,
                           value.uncertainty);
             text += line;
@@ -147,7 +147,7 @@ nlohmann::ordered_json ParametersObject(const CDocZ& record, std::string_view fa
     if (!failure.empty()) {
         object["failed"] = std::string(failure);
     }
-    for (const auto& [name, value] : Values(record.Parameters())) {
+    for (const auto& [name, value] : NamedParameters(record.Parameters())) {
         object[name] = value;
     }
     object["ReSource"] = ReSource(record);
@@ -155,7 +155,7 @@ nlohmann::ordered_json ParametersObject(const CDocZ& record, std::string_view fa
     if (fit.valid) {
         nlohmann::ordered_json values;
         nlohmann::ordered_json uncertainty;
-        for (const auto& [name, value] : FitValues(fit)) {
+        for (const auto& [name, value] : FittedParameters(fit)) {
             values[name] = value.value;
             uncertainty[name] = value.uncertainty;
         }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "data/DriverParameters.h"
+#include "data/ModelFitResult.h"
+
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kivo {
 class CDocZ;
@@ -12,6 +17,11 @@ struct SymmetryAnalysis;
 } // namespace kivo::symmetry
 
 namespace kivo::script {
+
+// A record's DriverParameters by the names the reports use, in their order.
+std::vector<std::pair<const char*, double>> NamedParameters(const DriverParameters& parameters);
+// The model fit's values by the same names, with their uncertainties.
+std::vector<std::pair<const char*, FittedValue>> FittedParameters(const ModelFitResult& fit);
 
 // The Workbench's DriverParameters, by their names, as "Name value" lines or as one JSON object.
 // failure, when not empty, says why the last measurement failed: the values are then from

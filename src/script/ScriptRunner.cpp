@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "ParameterReport.h"
+#include "ProductionLine.h"
 #include "ScriptReader.h"
 #include "ScriptSession.h"
 #include "Settings.h"
@@ -37,7 +38,9 @@ and lines starting with # are skipped; binary data or a read error ends the scri
   escape down|up         hold the Escape key down or release it
   set NAME VALUE         change a setting (names below); settings-file keys with blanks
                          as: set Section/Key = VALUE
-  jig PRESET.json        put the preset's device on the simulated jig, as connecting it
+  jig PRESET.json        put the preset's device on the simulated jig, as connecting it; a
+                         population preset (a simulated line) puts each production line's
+                         unit there, picked by its serial number
   import FILE            import impedance data onto the Workbench (import-impedance)
   import-vas FILE        measure V(as) by the selected test-box or added-mass method with the
                          second curve read from FILE (import-vas-curve)
@@ -66,6 +69,11 @@ and lines starting with # are skipped; binary data or a read error ends the scri
                          the printed page (plot, title block, notes and parameters) as a PDF
                          file: on A4 in the command-line program, on the printer's page set-up
                          in the window; portrait or landscape overrides the orientation
+  production --plan PLAN.json --serial SERIAL [--operator NAME] [--station NAME]
+             [--lot LOT] [--results URL] [--report OUT.pdf]
+                         test one unit by the plan and record it, as the production command
+                         does (kivo-la-cli --help); prints its JSON. A fail is a verdict; a
+                         unit that gets none (a rejected sweep, a refused serial) fails the line
   quit                   end the script here and close the program
 )";
 
@@ -103,7 +111,8 @@ class Runner {
 public:
     Runner(ScriptSession& session, std::ostream& out)
         : m_session(session)
-        , m_out(out) {}
+        , m_out(out)
+        , m_production(session) {}
 
     // Returns an error text, or empty when the line succeeded.
     std::string Run(const std::string& line) {
@@ -149,8 +158,16 @@ public:
             if (!app.State().hardware.usingSimulatedJig) {
                 return "The jig is a real one: its device cannot be replaced from a script.";
             }
+            if (std::optional<sim::Population> units = sim::Population::Load(Argument(line))) {
+                m_production.SetSimulatedLine(std::move(units));
+                return {};
+            }
+            m_production.SetSimulatedLine(std::nullopt);
             app.Simulator().SetPreset(sim::LoadPreset(Argument(line)));
             return {};
+        }
+        if (verb == "production") {
+            return Production(std::vector<std::string>(words.begin() + 1, words.end()));
         }
         if (verb == "import" && words.size() >= 2) {
             return app.Exchange().ImportFile(Argument(line)) ? std::string() : "The import failed.";
@@ -228,6 +245,17 @@ public:
     }
 
 private:
+    std::string Production(std::vector<std::string> arguments) {
+        auto request = ParseProductionRequest(std::move(arguments));
+        if (const auto* usage = std::get_if<std::string>(&request)) {
+            return "production: " + *usage;
+        }
+        const ProductionOutcome outcome = m_production.Run(std::get<ProductionRequest>(request));
+        m_out << outcome.json;
+        m_out.flush();
+        return outcome.error;
+    }
+
     std::string Command(const std::string& name) {
         const std::optional<int> id = CommandNamed(name);
         if (!id) {
@@ -327,6 +355,7 @@ private:
 
     ScriptSession& m_session;
     std::ostream& m_out;
+    ProductionLine m_production;
 };
 
 // The lines that may come before the program has started: answers to its start-up questions,

@@ -260,6 +260,10 @@ Preset ParsePreset(std::string_view json, const std::string& origin) {
         throw PresetError(origin + ": not valid JSON (" + error.what() + ")");
     }
     Reader root(document, origin);
+    if (root.Has("population")) {
+        root.Fail("a population preset (a simulated production line) names no one device: use it "
+                  "with the production command or a script's production lines");
+    }
     Preset preset;
     preset.name = root.Has("name") ? root.Text("name") : std::string("simulated device");
     if (root.Has("listedAs")) {
@@ -281,16 +285,18 @@ Preset ParsePreset(std::string_view json, const std::string& origin) {
     return preset;
 }
 
-Preset LoadPreset(const std::filesystem::path& path) {
+std::string ReadPresetText(const std::filesystem::path& path) {
     // A preset is a page of JSON; a megabyte is far beyond any.
     constexpr SizeLimit kLargest{1 << 20, "a preset"};
-    std::string text;
     try {
-        text = ReadWholeFile(path, kLargest);
+        return ReadWholeFile(path, kLargest);
     } catch (const ArchiveException& error) {
         throw PresetError("Could not open the preset \"" + path.string() + "\": " + error.what());
     }
-    return ParsePreset(text, path.string());
+}
+
+Preset LoadPreset(const std::filesystem::path& path) {
+    return ParsePreset(ReadPresetText(path), path.string());
 }
 
 Preset DefaultPreset() {

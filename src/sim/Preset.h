@@ -57,6 +57,8 @@ struct Preset {
 // Unknown fields are errors, so that a misspelt name is not ignored.
 // Throws PresetError with a message that names the file and the problem.
 Preset LoadPreset(const std::filesystem::path& path);
+// The text of a preset file (at most 1 MB); throws PresetError naming the file.
+std::string ReadPresetText(const std::filesystem::path& path);
 Preset ParsePreset(std::string_view json, const std::string& origin);
 
 // The bench used when no preset is given: an 8.2-ohm resistor on an ideal jig.

@@ -82,6 +82,10 @@ inline constexpr int NullCalibration = 33456;
 inline constexpr int ImpedanceCalibration = 33205;
 inline constexpr int TestLeadsCalibration = 33246;
 inline constexpr int JigSelfTest = 34030;
+// The production line in the desktop program: units tested by a plan, plans edited, statistics.
+inline constexpr int ProductionMode = 34040;
+inline constexpr int TestPlanEditor = 34041;
+inline constexpr int ProductionStatistics = 34042;
 inline constexpr int RubAndBuzz = 33447;
 inline constexpr int RubAndBuzzInitialize = 33448;
 inline constexpr int RubAndBuzzResume = 33449;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace kivo {
 
 // The jig's network, the impedance computation's smoothing and the choices of the measurement
@@ -37,6 +39,10 @@ struct MeasurementSettings {
     double rnbTestLevel = -30.0;
     double rnbFsTolerance = 40.0;
     double rnbZmaxTolerance = 100.0;
+
+    // Where production results go (sqlite:PATH or postgresql://HOST/DB); empty for the default
+    // SQLite file. Never holds a password.
+    std::string resultsLocation;
 };
 
 } // namespace kivo

@@ -20,6 +20,7 @@
 #include "display/qt/ScenePainter.h"
 #include "state/AppTexts.h"
 #include "state/CommandIds.h"
+#include "ui/production/ProductionWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,6 +96,7 @@ MainWindow::MainWindow(CApp& app)
     RegisterWindowCommands();
     setAcceptDrops(true);
     m_printing = std::make_unique<PrintCommands>(m_app, this);
+    m_production = std::make_unique<ProductionWindows>(m_app, *this);
 
     m_view = new PlotView(m_app, this);
     setCentralWidget(m_view);

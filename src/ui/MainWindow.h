@@ -29,6 +29,7 @@ class SymmetryBar;
 class SymmetryParametersBar;
 class PlotView;
 class PrintCommands;
+class ProductionWindows;
 struct MenuItem;
 
 // The main window: menus, toolbar and accelerators built from the command catalogue and the
@@ -63,6 +64,7 @@ public:
     void UpdateIdle();
     OscilloscopeBar* ScopeBar() const { return m_scopeBar; }
     PrintCommands& Printing() const { return *m_printing; }
+    ProductionWindows& Production() const { return *m_production; }
     QString NotesText() const;
     const RecentFileList& RecentFiles() const { return m_recentFiles; }
 
@@ -118,6 +120,7 @@ private:
     QString m_lastImagePath;
     std::map<DialogBar, bool> m_barVisible;
     std::unique_ptr<PrintCommands> m_printing;
+    std::unique_ptr<ProductionWindows> m_production;
 };
 
 } // namespace kivo

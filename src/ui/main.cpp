@@ -5,6 +5,7 @@
 #include "app/AudioOptions.h"
 #include "app/CApp.h"
 #include "platform/SettingsLocation.h"
+#include "ui/production/ProductionWindows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,7 +20,9 @@ int main(int argc, char* argv[]) {
         args.push_back(argument.toStdString());
     }
     kivo::AudioSetup audio;
+    std::optional<kivo::sim::Population> line;
     try {
+        line = kivo::TakeSimulatedLine(args);
         audio = kivo::AudioSetupFromArguments(args);
     } catch (const kivo::sim::PresetError& error) {
         QMessageBox::critical(nullptr, QStringLiteral("KIVO LA"),
@@ -49,7 +52,9 @@ int main(int argc, char* argv[]) {
     parser.addOption(scriptOption);
     parser.addOption(QCommandLineOption(
         QStringLiteral("simulate"),
-        QStringLiteral("Use the simulated jig, with the device of PRESET.json if given.")));
+        QStringLiteral("Use the simulated jig, with the device of PRESET.json if given (a "
+                       "population preset puts each serial's unit of its line on the jig in "
+                       "production mode).")));
     parser.addPositionalArgument(QStringLiteral("project"),
                                  QStringLiteral("A project file (.laz) to open."),
                                  QStringLiteral("[project]"));
@@ -72,6 +77,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     kivo::MainWindow window(app);
+    window.Production().SetSimulatedLine(std::move(line));
     ui.SetWindow(&window);
     const QString project = parser.positionalArguments().isEmpty()
                                 ? QString()

@@ -31,7 +31,7 @@ TEST(SettingsStoreTest, AMissingFileIsCreatedWithTheTableDefaults) {
     EXPECT_EQ(ini.GetDouble(settings::ImpedanceSetup, settings::CalibrationResistorKOhms), 1.0);
     EXPECT_EQ(ini.GetDouble(settings::LaSetup, settings::SymMaxCoolTime), 30.0);
     EXPECT_EQ(ini.GetInt(settings::WindowProperties, settings::Width), 915);
-    EXPECT_EQ(h.app->Properties().Entries().size(), 69u);
+    EXPECT_EQ(h.app->Properties().Entries().size(), 70u);
     EXPECT_TRUE(h.ui.Messages().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "measure/ImpedanceSweep.h"
 #include "sim/DriverModel.h"
 #include "sim/PassiveComponents.h"
+#include "sim/Population.h"
 #include "sim/Preset.h"
 #include "state/SampleRates.h"
 #include "support/HeadlessApp.h"
@@ -425,6 +426,9 @@ TEST_F(ImpedanceAccuracyTest, TheSemiInductanceComesBackAndStaysPutUnderNoise) {
 
 TEST_F(ImpedanceAccuracyTest, TheFitSettlesOnEveryDriverPresetAndOnTheRealCurves) {
     for (const auto& entry : std::filesystem::directory_iterator(KIVO_PRESET_DIR)) {
+        if (sim::Population::Load(entry.path())) {
+            continue; // a line of units, whose nominal one the production tests measure
+        }
         sim::Preset preset = sim::LoadPreset(entry.path());
         const auto* driver = dynamic_cast<const sim::DriverModel*>(preset.device.get());
         // The presets of a misbehaving bench are for its checks.

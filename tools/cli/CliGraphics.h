@@ -1,15 +1,19 @@
 #pragma once
 
 #include "display/pure/PageMapping.h"
+#include "production/StatisticsJson.h"
+#include "production/UnitRecord.h"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kivo {
 class CApp;
-}
+class UiHost;
+} // namespace kivo
 
 namespace kivo::cli {
 
@@ -37,6 +41,11 @@ public:
     // The printed page on A4, portrait unless landscape is asked for, as a PDF file.
     std::optional<std::string> WriteReport(CApp& app, const std::filesystem::path& path,
                                            std::optional<PageOrientation> orientation);
+
+    // The batch report of records (histograms, run charts, figures) as a PDF file on A4.
+    std::optional<std::string> WriteBatchReport(const std::vector<production::UnitRecord>& records,
+                                                const production::StatisticsScope& scope,
+                                                const std::filesystem::path& path, UiHost& ui);
 
     static constexpr int kImageWidth = 1200;
     static constexpr int kImageHeight = 800;

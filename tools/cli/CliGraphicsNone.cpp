@@ -24,4 +24,11 @@ CliGraphics::WriteReport(CApp& /*app*/, const std::filesystem::path& /*path*/,
     return std::string(kUnavailable);
 }
 
+std::optional<std::string>
+CliGraphics::WriteBatchReport(const std::vector<production::UnitRecord>& /*records*/,
+                              const production::StatisticsScope& /*scope*/,
+                              const std::filesystem::path& /*path*/, UiHost& /*ui*/) {
+    return std::string(kUnavailable);
+}
+
 } // namespace kivo::cli

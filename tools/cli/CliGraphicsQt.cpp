@@ -5,11 +5,14 @@
 #include "app/ReportExport.h"
 #include "app/ScopeControl.h"
 #include "app/SymmetryPlotView.h"
+#include "display/pure/BatchReportPages.h"
 #include "display/pure/ImpedancePlotScene.h"
 #include "display/pure/ScopeScene.h"
 #include "display/pure/SymmetryPlotScene.h"
+#include "display/qt/BatchReportPdf.h"
 #include "display/qt/PlotImage.h"
 #include "display/qt/ReportPainter.h"
+#include "production/UtcTime.h"
 
 #include <QGuiApplication>
 
@@ -96,6 +99,19 @@ std::optional<std::string> CliGraphics::WriteReport(CApp& app, const std::filesy
         WarnOfTextLeftOut(app.Ui());
     }
     return written.error;
+}
+
+std::optional<std::string>
+CliGraphics::WriteBatchReport(const std::vector<production::UnitRecord>& records,
+                              const production::StatisticsScope& scope,
+                              const std::filesystem::path& path, UiHost& ui) {
+    if (!IsPdfFileName(path)) {
+        return NotAPdfName(path);
+    }
+    EnsureGui();
+    const std::string made = production::FormatUtc(
+        std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+    return WriteBatchReportPdf(BuildBatchReportPages(records, scope, made), path, ui);
 }
 
 } // namespace kivo::cli

@@ -28,6 +28,7 @@ public:
     // Why the settings file cannot be used; the session then has not started and must not run.
     const std::string& Refusal() const { return m_app->Properties().Refusal(); }
     ScriptedUiHost& Ui() override { return m_ui; }
+    CliGraphics& Graphics() { return m_graphics; }
     const char* ProgramName() const override { return "kivo-la-cli"; }
 
     bool RunUntilIdle(std::chrono::milliseconds timeout = std::chrono::minutes(2)) override;

@@ -1,7 +1,11 @@
 // kivo-la-cli: the instrument without a window, for production benches, scripts and tests.
+#include "Arguments.h"
 #include "CliGraphics.h"
 #include "CliSession.h"
+#include "OutputNames.h"
+#include "ProductionCommand.h"
 #include "ProjectReport.h"
+#include "ResultsCommands.h"
 #include "app/AudioOptions.h"
 #include "app/CommandCatalog.h"
 #include "app/CommandNames.h"
@@ -53,6 +57,26 @@ Commands:
   command NAME [...]   invoke commands by name (or number), answering OK to every question;
                        --help commands lists the names
   info                 print the state after start-up
+  production --plan PLAN.json --serial SERIAL [--operator NAME] [--station NAME]
+             [--lot LOT] [--results URL] [--report OUT.pdf]
+                       test one unit by a test plan (free-air sweep, and rub and buzz when the
+                       plan has it), record it in the results database and print it as JSON;
+                       exit status 0 for a pass, 3 for a fail, 1 when no verdict was reached.
+                       With --simulate LINE.json (a population preset) the serial number picks
+                       the simulated unit
+  results stats --plan NAME [--since DATE] [--station NAME] [--lot LOT] [--json]
+  results export --csv OUT.csv [--plan NAME] [--since DATE] [--station NAME] [--lot LOT]
+  results report OUT.pdf --plan NAME [--since DATE] [--station NAME] [--lot LOT]
+  results golden --plan NAME --lot LOT --out NEW.json [--k K] [--by NAME]
+  results plans --plan NAME
+  results waiting
+                       the results database: yields and capability per parameter, the records
+                       as CSV, the batch report (histograms, run charts), a plan's next version
+                       with limits of mean +- K (3) sd of a lot of reference units, the stored
+                       versions of a plan, and the records waiting for the server (sent now
+                       if it answers). Each takes --results URL: sqlite:PATH or
+                       postgresql://HOST/DB; the setting Production/Results, else
+                       $XDG_DATA_HOME/KIVO LA/results.sqlite, when not given
 
 Options:
   --settings FILE      read and write FILE instead of kivo-la.ini
@@ -63,7 +87,8 @@ Options:
   --help [commands]    print this text, or every command's name, number and menu text
 
 Messages the instrument shows go to standard error; the exit status is 0 on success, 1 when
-the measurement or file operation failed, 2 for a usage error (selftest: 3 when a check failed).
+the measurement or file operation failed, 2 for a usage error (and 3 for a unit that failed
+its production test or a self-test check that failed).
 
 )";
 
@@ -73,26 +98,8 @@ struct Options {
     std::vector<std::string> rest;
 };
 
-bool TakeValue(std::vector<std::string>& args, const std::string& option, std::string& value) {
-    for (auto it = args.begin(); it != args.end(); ++it) {
-        if (*it == option && std::next(it) != args.end()) {
-            value = *std::next(it);
-            args.erase(it, std::next(it, 2));
-            return true;
-        }
-    }
-    return false;
-}
-
-bool TakeFlag(std::vector<std::string>& args, const std::string& flag) {
-    for (auto it = args.begin(); it != args.end(); ++it) {
-        if (*it == flag) {
-            args.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
+using kivo::cli::TakeFlag;
+using kivo::cli::TakeValue;
 
 bool ParseNumber(const std::string& text, double& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -106,32 +113,8 @@ std::optional<kivo::PageOrientation> TakeOrientation(std::vector<std::string>& a
     return std::nullopt;
 }
 
-// Whether an export of kind may be written by that name, asked before anything is measured or
-// read; says why not.
-bool UsableExportName(kivo::cli::CliSession& session, const std::string& path,
-                      kivo::ExportKind kind) {
-    if (path.empty()) {
-        return true;
-    }
-    if (const std::optional<std::string> refusal = kivo::ExportRefusal(path, kind, session.Ui())) {
-        std::cerr << "kivo-la-cli: " << *refusal << '\n';
-        return false;
-    }
-    return true;
-}
-
-// Whether a report can be written by that name; says why not.
-bool UsableReportName(kivo::cli::CliSession& session, const std::string& path) {
-    if (!kivo::cli::CliGraphics::Available()) {
-        std::cerr << "kivo-la-cli: " << kivo::cli::CliGraphics::kUnavailable << '\n';
-        return false;
-    }
-    if (!kivo::IsPdfFileName(path)) {
-        std::cerr << "kivo-la-cli: " << kivo::NotAPdfName(path) << '\n';
-        return false;
-    }
-    return UsableExportName(session, path, kivo::ExportKind::Pdf);
-}
+using kivo::cli::UsableExportName;
+using kivo::cli::UsableReportName;
 
 bool WroteReport(kivo::cli::CliSession& session, const std::string& path,
                  std::optional<kivo::PageOrientation> orientation) {
@@ -413,7 +396,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     kivo::AudioSetup audio;
+    std::optional<kivo::sim::Population> line;
     try {
+        line = kivo::TakeSimulatedLine(args);
         audio = kivo::AudioSetupFromArguments(args);
     } catch (const std::exception& error) {
         std::cerr << "kivo-la-cli: " << error.what() << '\n';
@@ -431,13 +416,14 @@ int main(int argc, char* argv[]) {
     args.erase(args.begin());
     // An import, a project or its report needs no audio hardware: the search for the jig is
     // left out.
-    if (command == "import" || command == "project-info" || command == "report") {
+    if (command == "import" || command == "project-info" || command == "report" ||
+        command == "results") {
         audio.forceSimulation = true;
         audio.library.reset();
     }
     if (command != "sweep" && command != "import" && command != "script" && command != "command" &&
         command != "info" && command != "project-info" && command != "report" &&
-        command != "selftest") {
+        command != "production" && command != "results" && command != "selftest") {
         std::cerr << "kivo-la-cli: unknown command " << command << "\n\n" << kUsage;
         return 2;
     }
@@ -468,6 +454,10 @@ int main(int argc, char* argv[]) {
         status = ProjectInfo(session, args);
     } else if (command == "report") {
         status = Report(session, args);
+    } else if (command == "production") {
+        status = kivo::cli::Production(session, args, std::move(line));
+    } else if (command == "results") {
+        status = kivo::cli::Results(session, args);
     } else if (command == "selftest") {
         status = SelfTest(session, args);
     } else {
