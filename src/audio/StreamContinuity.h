@@ -35,9 +35,9 @@ public:
     std::optional<ContinuityFault> FirstFault() const;
 
     // Clock differences below this are the host's jitter, not lost frames: a sound server's
-    // time stamps wander by some milliseconds (5 ms seen with JACK), a period it skips is 20 ms
-    // or more.
-    static constexpr double kToleranceSeconds = 0.012;
+    // time stamps wander by some milliseconds (5 ms seen with JACK, 15 ms while it changed its
+    // connections); a period of 1024 frames that it skips is 21 ms or more.
+    static constexpr double kToleranceSeconds = 0.020;
 
 private:
     void Record(ContinuityFault::Kind kind, double seconds) noexcept;
