@@ -67,7 +67,8 @@ double Number(const Json& object, const std::string& origin, const char* key, do
 
 void RejectUnknown(const Json& object, const std::string& origin,
                    std::initializer_list<const char*> known) {
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) ==
             known.end()) {
             Fail(origin, "unknown field \"" + key + "\"");
