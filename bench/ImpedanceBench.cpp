@@ -175,6 +175,15 @@ void BM_ClassicParameters(benchmark::State& state) {
     }
 }
 
+// The simulated jig in lockstep with loop, its noise seeded for repeatable runs.
+kivo::AudioSetup LockstepJig(kivo::VirtualEventLoop& loop) {
+    kivo::AudioSetup audio;
+    audio.forceSimulation = true;
+    audio.lockstep = &loop;
+    audio.noiseSeed = 1;
+    return audio;
+}
+
 // From the moment the 19th block has arrived to "Ready": the acquisition stopped, the
 // impedance computed, the free-air parameters extracted.
 void BM_SweepCompletion(benchmark::State& state) {
@@ -182,11 +191,7 @@ void BM_SweepCompletion(benchmark::State& state) {
         std::filesystem::temp_directory_path() / "kivo-bench-settings.ini";
     kivo::ScriptedUiHost ui;
     kivo::VirtualEventLoop loop;
-    kivo::AudioSetup audio;
-    audio.forceSimulation = true;
-    audio.lockstep = &loop;
-    audio.noiseSeed = 1;
-    kivo::CApp app(ui, loop, settings, std::move(audio));
+    kivo::CApp app(ui, loop, settings, LockstepJig(loop));
     app.InitInstance();
     // A jig with its null calibration made: the measurement ends in "Ready".
     app.State().calibration.nullCalibrationJig = kivo::AudioHardware::kSimulatedJigConnection;
@@ -219,10 +224,7 @@ void BM_CaptureChecks(benchmark::State& state) {
         std::filesystem::temp_directory_path() / "kivo-bench-checks.ini";
     kivo::ScriptedUiHost ui;
     kivo::VirtualEventLoop loop;
-    kivo::AudioSetup audio;
-    audio.forceSimulation = true;
-    audio.lockstep = &loop;
-    audio.noiseSeed = 1;
+    kivo::AudioSetup audio = LockstepJig(loop);
     audio.preset = kivo::sim::LoadPreset(KIVO_PRESET_DIR "/woofer-6.5.json");
     kivo::CApp app(ui, loop, settings, std::move(audio));
     app.InitInstance();
