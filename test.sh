@@ -14,6 +14,9 @@ mapfile -t sources < <(cd "$KIVO_ROOT" && git ls-files -co --exclude-standard --
     'bench/*.cpp' 'fuzz/*.cpp')
 (cd "$KIVO_ROOT" && clang-format --dry-run --Werror "${sources[@]}")
 
+echo "== Layer check"
+python3 "$KIVO_ROOT/scripts/check-layers.py"
+
 echo "== Build"
 kivo_build
 
@@ -60,11 +63,11 @@ if [ "${KIVO_QUICK:-0}" != "1" ]; then
     (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --output-on-failure --no-tests=error --timeout 900 -L "core|threaded")
 
-    echo "== Threaded tests under ThreadSanitizer"
+    echo "== Threaded tests (audio, worker pool, plot) under ThreadSanitizer"
     tsan="$KIVO_ROOT/build-tsan"
     cmake -S "$KIVO_ROOT" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DKIVO_WERROR=ON \
         -DKIVO_BUILD_GUI=OFF -DKIVO_BUILD_TOOLS=OFF -DKIVO_SANITIZE=thread
-    cmake --build "$tsan" --parallel "$(nproc)" --target threaded_tests
+    cmake --build "$tsan" --parallel "$(nproc)" --target threaded_tests plot_threads_tests
     (cd "$tsan" && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure --no-tests=error \
         --timeout 900 -L threaded)
 

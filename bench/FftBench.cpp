@@ -1,5 +1,5 @@
 // The real FFT pair against FFTW's half-complex r2r transforms of the same sizes, in place.
-#include "display/pure/RealFft.h"
+#include "dsp/RealFft.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>

@@ -3,8 +3,8 @@
 // free-air measurement from the last block to "Ready".
 #include "app/CApp.h"
 #include "audio/AudioEngine.h"
-#include "display/pure/ImpedanceComputation.h"
-#include "display/pure/RealFft.h"
+#include "dsp/ImpedanceComputation.h"
+#include "dsp/RealFft.h"
 #include "measure/ClassicParameters.h"
 #include "measure/ImpedanceModelFit.h"
 #include "measure/ImpedanceSweep.h"

@@ -2,10 +2,10 @@
 // the Workbench's real and imaginary parts, 131072-point records (65536 bins each), built into a
 // display list (the decimation to pixel columns included) and painted on a 1920 x 1080 image;
 // and the same records printed as a report page into a PDF document in memory.
-#include "display/pure/ImpedancePlotScene.h"
-#include "display/pure/ReportPage.h"
+#include "display/plot/ImpedancePlotScene.h"
 #include "display/qt/ReportPainter.h"
 #include "display/qt/ScenePainter.h"
+#include "display/report/ReportPage.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 // worth on screen (20 ms per division), and the slowest time base, whose screen holds 54 times
 // as many samples. Both with a trigger and with a signal that never triggers (the search then
 // runs its whole span).
-#include "display/pure/ScopeScene.h"
+#include "display/scope/ScopeScene.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // the ring, built into a display list (trigger search, both traces, grid, the meter column and
 // the scale readout) and painted on a 1920 x 1080 image. At 2 ms per division the block holds the
 // whole trigger search and many screens; at 20 ms per division the screen holds the whole block.
-#include "display/pure/ScopeScene.h"
 #include "display/qt/ScenePainter.h"
+#include "display/scope/ScopeScene.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/SimulatedAudioHost.h"
 #include "measure/ParameterInputs.h"
-#include "measure/SymmetryAnalysis.h"
+#include "measure/largesignal/SymmetryAnalysis.h"
 #include "platform/ScriptedUiHost.h"
 #include "platform/VirtualEventLoop.h"
 #include "state/CommandIds.h"

@@ -7,7 +7,7 @@ KIVO_PACKAGES=(
     portaudio19-dev libasound2-dev libjack-jackd2-dev jackd2
     nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql
     libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev poppler-utils
-    clang clang-format libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev python3
     desktop-file-utils dpkg-dev libxml2-utils shared-mime-info
 )
 

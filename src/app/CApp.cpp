@@ -1,6 +1,6 @@
 #include "CApp.h"
 
-#include "SymmetryPlotView.h"
+#include "app/views/SymmetryPlotView.h"
 #include "audio/AudioEngine.h"
 #include "audio/SimulatedAudioHost.h"
 #include "sim/PassiveComponents.h"

@@ -1,6 +1,6 @@
 #include "CommandCatalog.h"
 
-#include "display/pure/ScopeScales.h"
+#include "display/scope/ScopeScales.h"
 #include "state/CommandIds.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "CommandNames.h"
 
-#include "display/pure/ScopeScales.h"
-#include "measure/SymmetryPlots.h"
+#include "app/views/SymmetryPlots.h"
+#include "display/scope/ScopeScales.h"
 #include "platform/Printf.h"
 #include "state/CommandIds.h"
 

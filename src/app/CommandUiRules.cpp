@@ -1,7 +1,7 @@
 #include "CommandUiRules.h"
 
-#include "display/pure/ScopeCommands.h"
-#include "display/pure/ScopeScales.h"
+#include "display/scope/ScopeCommands.h"
+#include "display/scope/ScopeScales.h"
 #include "state/AppState.h"
 #include "state/CommandIds.h"
 

@@ -1,7 +1,7 @@
 #include "DisplayToggles.h"
 
 #include "audio/InputCapture.h"
-#include "display/pure/ScopePan.h"
+#include "display/scope/ScopePan.h"
 #include "platform/CommandTable.h"
 #include "platform/UiHost.h"
 #include "state/AppState.h"

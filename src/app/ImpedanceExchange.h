@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/pure/PlotColumns.h"
+#include "display/plot/PlotColumns.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "AudioTexts.h"
 #include "audio/AudioEngine.h"
-#include "display/pure/ImpedanceComputation.h"
+#include "dsp/ImpedanceComputation.h"
 #include "platform/CommandTable.h"
 #include "platform/EventLoop.h"
 #include "platform/UiHost.h"

@@ -1,7 +1,7 @@
 #include "JigProbe.h"
 
 #include "audio/AudioEngine.h"
-#include "display/pure/ToneReading.h"
+#include "dsp/ToneReading.h"
 #include "platform/EventLoop.h"
 #include "platform/Printf.h"
 #include "platform/UiHost.h"

@@ -1,8 +1,8 @@
 #include "ReportExport.h"
 
 #include "CApp.h"
-#include "ReportPlots.h"
-#include "measure/ReportPageSource.h"
+#include "app/views/ReportPageSource.h"
+#include "app/views/ReportPlots.h"
 #include "state/CommandIds.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/pure/ReportPageInput.h"
+#include "display/report/ReportPageInput.h"
 
 #include <filesystem>
 #include <functional>

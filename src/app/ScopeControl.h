@@ -1,8 +1,8 @@
 #pragma once
 
-#include "display/pure/ScopeDcEstimate.h"
-#include "display/pure/ScopeMeterAccumulator.h"
-#include "display/pure/ScopeScene.h"
+#include "display/scope/ScopeDcEstimate.h"
+#include "display/scope/ScopeMeterAccumulator.h"
+#include "display/scope/ScopeScene.h"
 
 #include <chrono>
 

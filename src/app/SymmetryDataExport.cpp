@@ -2,8 +2,8 @@
 
 #include "ProjectDocument.h"
 #include "data/CAppDoc.h"
-#include "measure/SymmetryExport.h"
-#include "measure/SymmetryTestPlan.h"
+#include "measure/largesignal/SymmetryExport.h"
+#include "measure/largesignal/SymmetryTestPlan.h"
 #include "platform/Archive.h"
 #include "platform/CommandTable.h"
 #include "platform/ExportTarget.h"

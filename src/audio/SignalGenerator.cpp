@@ -1,6 +1,6 @@
 #include "SignalGenerator.h"
 
-#include "display/pure/RealFft.h"
+#include "dsp/RealFft.h"
 #include "state/GeneratorSettings.h"
 #include "state/InstrumentFlags.h"
 #include "state/Levels.h"

@@ -3,7 +3,7 @@
 #include "CDocZ.h"
 #include "CDoc_LA_Sym.h"
 #include "SymmetryPlotSetting.h"
-#include "display/pure/ScopeMeterRecord.h"
+#include "display/scope/ScopeMeterRecord.h"
 
 #include <array>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "BinArray.h"
 #include "DriverParameters.h"
 #include "ModelFitResult.h"
-#include "display/pure/ImpedanceComputation.h"
-#include "display/pure/SweepQuality.h"
+#include "dsp/ImpedanceComputation.h"
+#include "dsp/SweepQuality.h"
 
 #include <array>
 #include <cstddef>

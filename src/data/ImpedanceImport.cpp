@@ -1,7 +1,7 @@
 #include "ImpedanceImport.h"
 
 #include "CDocZ.h"
-#include "display/pure/NaturalCubicSpline.h"
+#include "dsp/NaturalCubicSpline.h"
 #include "platform/FileSource.h"
 
 #include <algorithm>

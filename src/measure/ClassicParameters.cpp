@@ -1,6 +1,6 @@
 #include "ClassicParameters.h"
 
-#include "display/pure/NaturalCubicSpline.h"
+#include "dsp/NaturalCubicSpline.h"
 
 #include <algorithm>
 #include <cmath>

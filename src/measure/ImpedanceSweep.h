@@ -3,7 +3,7 @@
 #include "MeasurementContext.h"
 #include "SweepChecks.h"
 
-#include "display/pure/ResonanceFinder.h"
+#include "dsp/ResonanceFinder.h"
 
 namespace kivo {
 

@@ -2,7 +2,7 @@
 
 #include "MeasurementContext.h"
 #include "SelfTestReport.h"
-#include "display/pure/SweepQuality.h"
+#include "dsp/SweepQuality.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/pure/SweepInspector.h"
+#include "dsp/SweepInspector.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/pure/SweepQuality.h"
+#include "dsp/SweepQuality.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "ParameterReport.h"
 
 #include "data/CDocZ.h"
-#include "measure/SymmetryAnalysis.h"
+#include "measure/largesignal/SymmetryAnalysis.h"
 
 #include <nlohmann/json.hpp>
 

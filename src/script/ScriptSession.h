@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/pure/PageMapping.h"
+#include "display/common/PageMapping.h"
 #include "platform/ScriptedUiHost.h"
 
 #include <chrono>

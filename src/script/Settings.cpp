@@ -1,10 +1,10 @@
 #include "Settings.h"
 
 #include "app/CApp.h"
+#include "app/views/SymmetryPlotScales.h"
+#include "app/views/SymmetryPlots.h"
 #include "measure/ParameterInputs.h"
-#include "measure/SymmetryPlotScales.h"
-#include "measure/SymmetryPlots.h"
-#include "measure/SymmetryTestPlan.h"
+#include "measure/largesignal/SymmetryTestPlan.h"
 #include "platform/CIniFile.h"
 #include "state/SampleRates.h"
 

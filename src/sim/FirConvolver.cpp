@@ -1,6 +1,6 @@
 #include "FirConvolver.h"
 
-#include "display/pure/RealFft.h"
+#include "dsp/RealFft.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "JigModel.h"
 
 #include "ConverterBandLimit.h"
-#include "display/pure/RealFft.h"
+#include "dsp/RealFft.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "app/CApp.h"
 #include "app/CommandCatalog.h"
-#include "display/pure/ScopeScales.h"
+#include "display/scope/ScopeScales.h"
 #include "state/CommandIds.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "PlotView.h"
 
 #include "app/CApp.h"
-#include "app/ImpedancePlotRecords.h"
-#include "app/SymmetryPlotView.h"
-#include "display/pure/PlotPalette.h"
+#include "app/views/ImpedancePlotRecords.h"
+#include "app/views/SymmetryPlotView.h"
+#include "display/common/PlotPalette.h"
 #include "display/qt/PlotImage.h"
 #include "display/qt/ScenePainter.h"
 

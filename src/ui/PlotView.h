@@ -1,9 +1,9 @@
 #pragma once
 
-#include "display/pure/FrequencyZoom.h"
-#include "display/pure/ImpedancePlotScene.h"
-#include "display/pure/ScopeScene.h"
-#include "display/pure/SymmetryPlotScene.h"
+#include "display/plot/FrequencyZoom.h"
+#include "display/plot/ImpedancePlotScene.h"
+#include "display/scope/ScopeScene.h"
+#include "display/symmetry/SymmetryPlotScene.h"
 
 #include <QImage>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "ToolbarIcons.h"
 
-#include "display/pure/PlotPalette.h"
+#include "display/common/PlotPalette.h"
 #include "display/qt/ScenePainter.h"
 #include "state/CommandIds.h"
 

@@ -2,7 +2,7 @@
 // check marks and enabled states, the ring that follows the time base, the input's restart and
 // the picture held after the fastest time base, and what starting the input resets.
 #include "audio/AudioEngine.h"
-#include "display/pure/ScopeScales.h"
+#include "display/scope/ScopeScales.h"
 #include "state/CommandIds.h"
 #include "support/HeadlessApp.h"
 

@@ -1,5 +1,5 @@
 #include "audio/SignalGenerator.h"
-#include "display/pure/RealFft.h"
+#include "dsp/RealFft.h"
 #include "state/AppState.h"
 #include "state/Levels.h"
 

@@ -1,9 +1,9 @@
 // The production charts' geometry: bars and limit lines of a histogram, the lines, decimated
 // trace and flagged points of a run chart, and the batch report's pages.
-#include "display/pure/BatchReportPages.h"
-#include "display/pure/ChartDrawing.h"
-#include "display/pure/HistogramScene.h"
-#include "display/pure/RunChartScene.h"
+#include "display/production/BatchReportPages.h"
+#include "display/production/ChartDrawing.h"
+#include "display/production/HistogramScene.h"
+#include "display/production/RunChartScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PlotTestRecords.h"
-#include "display/pure/CursorMarker.h"
-#include "display/pure/CursorReadout.h"
-#include "display/pure/ImpedancePlotLayout.h"
+#include "display/plot/CursorMarker.h"
+#include "display/plot/CursorReadout.h"
+#include "display/plot/ImpedancePlotLayout.h"
 
 #include <gtest/gtest.h>
 

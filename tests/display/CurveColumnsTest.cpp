@@ -1,4 +1,4 @@
-#include "display/pure/CurveColumns.h"
+#include "display/plot/CurveColumns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "display/pure/ImpedancePlotScene.h"
+#include "display/plot/ImpedancePlotScene.h"
 #include "PlotTestRecords.h"
-#include "display/pure/PlotPalette.h"
+#include "display/common/PlotPalette.h"
+#include "support/SceneQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -12,40 +13,10 @@
 namespace kivo {
 namespace {
 
-template <typename T>
-std::vector<const T*> All(const PlotScene& scene) {
-    std::vector<const T*> found;
-    for (const ScenePrimitive& primitive : scene.primitives) {
-        if (const T* p = std::get_if<T>(&primitive)) {
-            found.push_back(p);
-        }
-    }
-    return found;
-}
-
-template <typename T>
-std::ptrdiff_t FirstIndex(const PlotScene& scene) {
-    const auto it =
-        std::find_if(scene.primitives.begin(), scene.primitives.end(),
-                     [](const ScenePrimitive& p) { return std::holds_alternative<T>(p); });
-    return it - scene.primitives.begin();
-}
-
-bool HasText(const PlotScene& scene, const std::string& text) {
-    const std::vector<const TextPrimitive*> texts = All<TextPrimitive>(scene);
-    return std::any_of(texts.begin(), texts.end(),
-                       [&text](const TextPrimitive* t) { return t->text == text; });
-}
-
-std::vector<const PolylinePrimitive*> PolylinesIn(const PlotScene& scene, const Pen& pen) {
-    std::vector<const PolylinePrimitive*> found;
-    for (const PolylinePrimitive* line : All<PolylinePrimitive>(scene)) {
-        if (line->pen == pen) {
-            found.push_back(line);
-        }
-    }
-    return found;
-}
+using test::All;
+using test::FirstIndex;
+using test::HasText;
+using test::PolylinesIn;
 
 class ImpedancePlotSceneTest : public ::testing::Test {
 protected:

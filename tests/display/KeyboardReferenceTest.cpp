@@ -1,4 +1,4 @@
-#include "display/pure/KeyboardReference.h"
+#include "display/plot/KeyboardReference.h"
 
 #include <gtest/gtest.h>
 

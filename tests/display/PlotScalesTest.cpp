@@ -1,9 +1,9 @@
-#include "display/pure/FrequencyAxis.h"
-#include "display/pure/FrequencyZoom.h"
-#include "display/pure/ImpedancePlotLayout.h"
-#include "display/pure/OhmAxis.h"
-#include "display/pure/PhaseAxis.h"
-#include "display/pure/PlotGrid.h"
+#include "display/common/FrequencyAxis.h"
+#include "display/common/OhmAxis.h"
+#include "display/common/PhaseAxis.h"
+#include "display/common/PlotGrid.h"
+#include "display/plot/FrequencyZoom.h"
+#include "display/plot/ImpedancePlotLayout.h"
 
 #include <gtest/gtest.h>
 

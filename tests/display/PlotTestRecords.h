@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/pure/ImpedancePlotInput.h"
+#include "display/plot/ImpedancePlotInput.h"
 
 #include <vector>
 

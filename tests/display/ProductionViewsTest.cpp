@@ -1,9 +1,9 @@
 // Production mode's verdict panel and status rows, and the statistics window's view: the words,
 // colours and lines a bench user reads, that they fit the surface, and where the charts go.
-#include "display/pure/ProductionStatus.h"
-#include "display/pure/StatisticsView.h"
-#include "display/pure/TextMetrics.h"
-#include "display/pure/VerdictPanel.h"
+#include "display/common/TextMetrics.h"
+#include "display/production/ProductionStatus.h"
+#include "display/production/StatisticsView.h"
+#include "display/production/VerdictPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
-#include "display/pure/ReportPage.h"
+#include "display/report/ReportPage.h"
 #include "PlotTestRecords.h"
 #include "ReportTestRecord.h"
-#include "display/pure/FontFaces.h"
-#include "display/pure/ReportTexts.h"
-#include "display/pure/ScenePlacement.h"
-#include "display/pure/TextMetrics.h"
+#include "display/common/FontFaces.h"
+#include "display/common/ScenePlacement.h"
+#include "display/common/TextMetrics.h"
+#include "display/report/ReportTexts.h"
+#include "support/SceneQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +17,12 @@
 namespace kivo {
 namespace {
 
+using test::All;
+using test::FindText;
+
 // A4 in page units: 10000 across.
 constexpr double kA4PortraitHeight = 10000.0 * 297.0 / 210.0;
 constexpr double kA4LandscapeHeight = 10000.0 * 210.0 / 297.0;
-
-template <typename T>
-std::vector<const T*> All(const PlotScene& scene) {
-    std::vector<const T*> found;
-    for (const ScenePrimitive& primitive : scene.primitives) {
-        if (const T* p = std::get_if<T>(&primitive)) {
-            found.push_back(p);
-        }
-    }
-    return found;
-}
-
-const TextPrimitive* FindText(const PlotScene& scene, const std::string& text) {
-    for (const TextPrimitive* t : All<TextPrimitive>(scene)) {
-        if (t->text == text) {
-            return t;
-        }
-    }
-    return nullptr;
-}
 
 int CountText(const PlotScene& scene, const std::string& text) {
     const auto texts = All<TextPrimitive>(scene);

@@ -1,8 +1,8 @@
 // The texts of the printed page's blocks and the text measurement they are laid out with.
-#include "display/pure/ReportTexts.h"
+#include "display/report/ReportTexts.h"
 #include "ReportTestRecord.h"
-#include "display/pure/FontFaces.h"
-#include "display/pure/TextMetrics.h"
+#include "display/common/FontFaces.h"
+#include "display/common/TextMetrics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,14 @@
-#include "display/pure/PlotPalette.h"
-#include "display/pure/ScopeCommands.h"
-#include "display/pure/ScopeDcEstimate.h"
-#include "display/pure/ScopeMeterAccumulator.h"
-#include "display/pure/ScopeMeterReadout.h"
-#include "display/pure/ScopePan.h"
-#include "display/pure/ScopeScales.h"
-#include "display/pure/ScopeScene.h"
-#include "display/pure/ScopeTrigger.h"
+#include "display/common/PlotPalette.h"
+#include "display/scope/ScopeCommands.h"
+#include "display/scope/ScopeDcEstimate.h"
+#include "display/scope/ScopeMeterAccumulator.h"
+#include "display/scope/ScopeMeterReadout.h"
+#include "display/scope/ScopePan.h"
+#include "display/scope/ScopeScales.h"
+#include "display/scope/ScopeScene.h"
+#include "display/scope/ScopeTrigger.h"
 #include "state/ScopeSettings.h"
+#include "support/SceneQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 
 namespace kivo {
 namespace {
+
+using test::All;
 
 constexpr double kRate = 44100.0;
 constexpr double kCalibration = 1090.2377;
@@ -39,17 +42,6 @@ std::vector<double> Ring(std::size_t frames, const std::function<double(double)>
 
 double Zero(double) {
     return 0.0;
-}
-
-template <typename T>
-std::vector<const T*> All(const PlotScene& scene) {
-    std::vector<const T*> found;
-    for (const ScenePrimitive& primitive : scene.primitives) {
-        if (const T* p = std::get_if<T>(&primitive)) {
-            found.push_back(p);
-        }
-    }
-    return found;
 }
 
 std::vector<std::string> Texts(const PlotScene& scene) {

@@ -1,6 +1,7 @@
 // The Symmetry plot's scene: frame and mapping on each surface, the curve's pens, tick labels,
 // marker geometry and the colour schemes.
-#include "display/pure/SymmetryPlotScene.h"
+#include "display/symmetry/SymmetryPlotScene.h"
+#include "support/SceneQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -12,35 +13,9 @@
 namespace kivo {
 namespace {
 
-template <typename T>
-std::vector<const T*> All(const PlotScene& scene) {
-    std::vector<const T*> found;
-    for (const ScenePrimitive& primitive : scene.primitives) {
-        if (const T* p = std::get_if<T>(&primitive)) {
-            found.push_back(p);
-        }
-    }
-    return found;
-}
-
-std::vector<const PolylinePrimitive*> PolylinesIn(const PlotScene& scene, const Pen& pen) {
-    std::vector<const PolylinePrimitive*> found;
-    for (const PolylinePrimitive* line : All<PolylinePrimitive>(scene)) {
-        if (line->pen == pen) {
-            found.push_back(line);
-        }
-    }
-    return found;
-}
-
-const TextPrimitive* FindText(const PlotScene& scene, const std::string& text) {
-    for (const TextPrimitive* t : All<TextPrimitive>(scene)) {
-        if (t->text == text) {
-            return t;
-        }
-    }
-    return nullptr;
-}
+using test::All;
+using test::FindText;
+using test::PolylinesIn;
 
 std::vector<std::string> Labels(const std::vector<AxisTick>& ticks) {
     std::vector<std::string> labels;

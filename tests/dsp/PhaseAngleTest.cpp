@@ -1,4 +1,4 @@
-#include "display/pure/PhaseAngle.h"
+#include "dsp/PhaseAngle.h"
 
 #include <gtest/gtest.h>
 

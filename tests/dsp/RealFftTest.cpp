@@ -1,4 +1,4 @@
-#include "display/pure/RealFft.h"
+#include "dsp/RealFft.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "display/pure/Smoothers.h"
-#include "display/pure/ImpedanceComputation.h"
-#include "display/pure/NaturalCubicSpline.h"
-#include "display/pure/ResonanceFinder.h"
+#include "dsp/Smoothers.h"
+#include "dsp/ImpedanceComputation.h"
+#include "dsp/NaturalCubicSpline.h"
+#include "dsp/ResonanceFinder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // computation, post-processing and parameter extraction.
 #include "audio/AudioEngine.h"
 #include "audio/SimulatedAudioHost.h"
-#include "display/pure/RealFft.h"
+#include "dsp/RealFft.h"
 #include "measure/ImpedanceSweep.h"
 #include "sim/DriverModel.h"
 #include "sim/PassiveComponents.h"

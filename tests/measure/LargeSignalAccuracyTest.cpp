@@ -13,7 +13,7 @@
 // departure from the rest slope, which the method takes as the secant through the sweeps beside
 // the 0 V one; a suspension that stiffens within that first step flattens the secant, and the
 // limits come out later than against the true tangent (reported beside them).
-#include "measure/SymmetryAnalysis.h"
+#include "measure/largesignal/SymmetryAnalysis.h"
 #include "support/LargeSignalBench.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The Linearity test as the instrument runs it: its set-up dialog, the refusals, and runs of
 // sweeps on the large-signal drivers of the simulated jig, compared with the drivers' values.
-#include "measure/LargeSignalTexts.h"
 #include "measure/MeasureTexts.h"
+#include "measure/largesignal/LargeSignalTexts.h"
 #include "support/LargeSignalBench.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The Linearity test's levels and its force-factor blend.
-#include "measure/LinearityLevels.h"
-#include "measure/LinearitySweepParameters.h"
+#include "measure/largesignal/LinearityLevels.h"
+#include "measure/largesignal/LinearitySweepParameters.h"
 #include "state/LargeSignalSettings.h"
 
 #include <gtest/gtest.h>

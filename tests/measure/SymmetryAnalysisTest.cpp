@@ -1,9 +1,9 @@
 // The Symmetry analysis: a sweep's parameters at its voice-coil voltage, the excursion
 // integration against closed forms, the spline resampling, and the limit search on curves with
 // known crossings.
-#include "measure/SymmetryAnalysis.h"
-#include "measure/SymmetryExcursion.h"
-#include "measure/SymmetrySweepParameters.h"
+#include "measure/largesignal/SymmetryAnalysis.h"
+#include "measure/largesignal/SymmetryExcursion.h"
+#include "measure/largesignal/SymmetrySweepParameters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The Symmetry test's series: DC offsets and sweep order for each setting combination, the
 // bar's typing rules, the cool-down waits, the DC buffer and the thermal estimate.
-#include "measure/SymmetryCoolDown.h"
-#include "measure/SymmetryDcBuffer.h"
-#include "measure/SymmetryTestPlan.h"
-#include "measure/SymmetryThermal.h"
+#include "measure/largesignal/SymmetryCoolDown.h"
+#include "measure/largesignal/SymmetryDcBuffer.h"
+#include "measure/largesignal/SymmetryTestPlan.h"
+#include "measure/largesignal/SymmetryThermal.h"
 #include "state/LargeSignalSettings.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // the virtual clock, its cool-down waits, Cancel, a failed sweep, and what a finished test leaves
 // in the document, the export and a project read back.
 #include "audio/AudioEngine.h"
-#include "measure/LargeSignalTexts.h"
 #include "measure/MeasureTexts.h"
+#include "measure/largesignal/LargeSignalTexts.h"
 #include "platform/FileIo.h"
 #include "platform/Printf.h"
 #include "support/LargeSignalBench.h"

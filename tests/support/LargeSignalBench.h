@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audio/SimulatedAudioHost.h"
-#include "measure/LargeSignalParameters.h"
 #include "measure/ParameterInputs.h"
+#include "measure/largesignal/LargeSignalParameters.h"
 #include "sim/DriverModel.h"
 #include "support/HeadlessApp.h"
 

@@ -2,7 +2,7 @@
 // audio callbacks run concurrently with the UI thread, as with a real device.
 #include "app/CApp.h"
 #include "audio/AudioEngine.h"
-#include "display/pure/ScopeScales.h"
+#include "display/scope/ScopeScales.h"
 #include "platform/PosixEventLoop.h"
 #include "platform/ScriptedUiHost.h"
 #include "sim/Preset.h"

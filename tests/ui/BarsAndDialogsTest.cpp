@@ -2,8 +2,8 @@
 // modal dialogs on the simulated jig in real time. KIVO_SCREENSHOTS=DIR keeps their pictures.
 #include "app/AudioTexts.h"
 #include "app/CApp.h"
+#include "app/views/SymmetryPlots.h"
 #include "audio/SimulatedAudioHost.h"
-#include "measure/SymmetryPlots.h"
 #include "state/AppTexts.h"
 #include "state/CommandIds.h"
 #include "support/HeadlessApp.h"

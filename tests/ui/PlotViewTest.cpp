@@ -3,8 +3,8 @@
 // run in the window. KIVO_SCREENSHOTS=DIR keeps the window's pictures for a look.
 #include "ui/PlotView.h"
 #include "display/PlotTestRecords.h"
-#include "display/pure/ImpedancePlotScene.h"
-#include "display/pure/PlotPalette.h"
+#include "display/common/PlotPalette.h"
+#include "display/plot/ImpedancePlotScene.h"
 #include "display/qt/PlotImage.h"
 #include "display/qt/ScenePainter.h"
 #include "support/TempDir.h"
@@ -118,15 +118,18 @@ TEST_F(PlotPixelsTest, BandsPaintWhatOneThreadPaints) {
     m_input.clientWidth = 1600;
     m_input.clientHeight = 1000;
     const ImpedancePlotScene built = BuildImpedancePlotScene(m_input);
-    QImage banded(1600, 1000, QImage::Format_ARGB32_Premultiplied);
-    banded.fill(Qt::white);
-    PaintSceneOnImage(banded, built.scene);
-    QImage single(banded.size(), banded.format());
+    QImage single(1600, 1000, QImage::Format_ARGB32_Premultiplied);
     single.fill(Qt::white);
     QPainter painter(&single);
     ScenePainter().Paint(painter, built.scene);
     painter.end();
-    EXPECT_TRUE(banded == single);
+    // The pool's own count, and counts of bands that do not divide the rows, on any machine.
+    for (const int bands : {0, 2, 7}) {
+        QImage banded(single.size(), single.format());
+        banded.fill(Qt::white);
+        PaintSceneOnImage(banded, built.scene, 0, ScenePainter::kEnd, bands);
+        EXPECT_TRUE(banded == single) << bands << " bands";
+    }
 }
 
 TEST(PlotImageTest, SavesPngAndSvgAndRefusesOtherNames) {

@@ -3,9 +3,9 @@
 // the three looks with a sine, a square and noise. KIVO_SCREENSHOTS=DIR keeps the pictures.
 #include "app/CApp.h"
 #include "audio/AudioEngine.h"
-#include "display/pure/PlotPalette.h"
-#include "display/pure/ScopeScales.h"
-#include "display/pure/ScopeTexts.h"
+#include "display/common/PlotPalette.h"
+#include "display/scope/ScopeScales.h"
+#include "display/scope/ScopeTexts.h"
 #include "sim/Preset.h"
 #include "state/CommandIds.h"
 #include "support/TempDir.h"

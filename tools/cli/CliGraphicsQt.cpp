@@ -1,17 +1,17 @@
 #include "CliGraphics.h"
 
 #include "app/CApp.h"
-#include "app/ImpedancePlotRecords.h"
 #include "app/ReportExport.h"
 #include "app/ScopeControl.h"
-#include "app/SymmetryPlotView.h"
-#include "display/pure/BatchReportPages.h"
-#include "display/pure/ImpedancePlotScene.h"
-#include "display/pure/ScopeScene.h"
-#include "display/pure/SymmetryPlotScene.h"
+#include "app/views/ImpedancePlotRecords.h"
+#include "app/views/SymmetryPlotView.h"
+#include "display/plot/ImpedancePlotScene.h"
+#include "display/production/BatchReportPages.h"
 #include "display/qt/BatchReportPdf.h"
 #include "display/qt/PlotImage.h"
 #include "display/qt/ReportPainter.h"
+#include "display/scope/ScopeScene.h"
+#include "display/symmetry/SymmetryPlotScene.h"
 #include "production/UtcTime.h"
 
 #include <QGuiApplication>

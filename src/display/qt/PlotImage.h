@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/pure/PlotScene.h"
+#include "display/common/PlotScene.h"
 
 #include <QImage>
 

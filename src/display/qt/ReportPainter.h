@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/pure/ReportPage.h"
+#include "display/report/ReportPage.h"
 
 #include <QByteArray>
 #include <QPageLayout>

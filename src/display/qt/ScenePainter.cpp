@@ -1,6 +1,7 @@
 #include "ScenePainter.h"
 
-#include "display/pure/FontFaces.h"
+#include "display/common/FontFaces.h"
+#include "platform/WorkerPool.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -11,8 +12,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 namespace kivo {
 namespace {
@@ -22,11 +21,12 @@ namespace {
 constexpr std::array<QPointF, 3> kBoldPasses = {QPointF(0.0, -0.58), QPointF(0.5, 0.29),
                                                 QPointF(-0.5, 0.29)};
 
-// Below this many points a run of curves is painted on one thread: starting the others would
-// cost more than it saves.
+// Below this many points a run of curves is painted on the calling thread alone: sharing it out
+// would cost more than it saves.
 constexpr std::size_t kPointsWorthBands = 4096;
-// Bands are at least this many device rows high; each thread takes up to this many of them.
+// Bands are at least this many device rows high.
 constexpr int kMinimumBandRows = 64;
+// Bands painted by default per thread of the pool.
 constexpr int kBandsPerThread = 1;
 
 std::optional<std::size_t> LastClipBefore(const PlotScene& scene, std::size_t first) {
@@ -238,56 +238,40 @@ void ScenePainter::Clip(QPainter& painter, const ClipPrimitive& clip) const {
 
 namespace {
 
-// Primitives [first, end) on bands of the image, shared out in turn among the threads (this one
-// among them), so that a thread whose bands hold the busy part of the plot does not hold the
-// others up.
+// Primitives [first, end) on horizontal bands of the image, one share of the pool's job each, so
+// that a thread whose band holds the busy part of the plot does not hold the others up. The
+// pixels are taken before the job starts: bits() may detach the image, which is for one thread.
 void PaintInBands(QImage& image, const PlotScene& scene, std::size_t first, std::size_t end,
-                  int threadCount) {
+                  int bands) {
+    uchar* const pixels = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
     const int rows = image.height();
+    const int width = image.width();
+    const QImage::Format format = image.format();
     const double ratio = image.devicePixelRatio();
-    const int bands = std::min(threadCount * kBandsPerThread, std::max(1, rows / kMinimumBandRows));
-    const auto paintBand = [&](int band) {
+    WorkerPool::Shared().Run(bands, [&](int band) {
         const int top = rows * band / bands;
         const int bottom = rows * (band + 1) / bands;
-        QImage part(image.bits() + static_cast<qsizetype>(top) * image.bytesPerLine(),
-                    image.width(), bottom - top, image.bytesPerLine(), image.format());
+        QImage part(pixels + static_cast<qsizetype>(top) * bytesPerLine, width, bottom - top,
+                    bytesPerLine, format);
         part.setDevicePixelRatio(ratio);
         QPainter painter(&part);
         ScenePainter bandPainter;
         bandPainter.SetOffset(0, -top / ratio);
         bandPainter.SetBand(0, (bottom - top) / ratio);
         bandPainter.Paint(painter, scene, first, end);
-    };
-    const auto paintShare = [&](int share) {
-        for (int band = share; band < bands; band += threadCount) {
-            paintBand(band);
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(threadCount - 1));
-    int started = 1;
-    try {
-        for (; started < threadCount; ++started) {
-            threads.emplace_back(paintShare, started);
-        }
-    } catch (const std::system_error&) {
-        // The shares no thread could be had for are painted here.
-    }
-    paintShare(0);
-    for (int share = started; share < threadCount; ++share) {
-        paintShare(share);
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    });
 }
 
 } // namespace
 
-void PaintSceneOnImage(QImage& image, const PlotScene& scene, std::size_t first, std::size_t end) {
+void PaintSceneOnImage(QImage& image, const PlotScene& scene, std::size_t first, std::size_t end,
+                       int bands) {
     end = std::min(end, scene.primitives.size());
-    const int processors = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-    const int threads = std::clamp(image.height() / kMinimumBandRows, 1, std::min(processors, 8));
+    if (bands == 0) {
+        bands = WorkerPool::Shared().Threads() * kBandsPerThread;
+    }
+    bands = std::clamp(bands, 1, std::max(1, image.height() / kMinimumBandRows));
     ScenePainter serial;
     QPainter painter(&image);
     std::size_t i = first;
@@ -299,8 +283,8 @@ void PaintSceneOnImage(QImage& image, const PlotScene& scene, std::size_t first,
             points += PointsOf(scene.primitives[runEnd]);
             ++runEnd;
         }
-        if (threads > 1 && points >= kPointsWorthBands) {
-            PaintInBands(image, scene, i, runEnd, threads);
+        if (bands > 1 && points >= kPointsWorthBands) {
+            PaintInBands(image, scene, i, runEnd, bands);
             i = runEnd;
         } else {
             const std::size_t serialEnd = std::max(runEnd, i + 1);

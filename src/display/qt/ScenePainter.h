@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/pure/PlotScene.h"
+#include "display/common/PlotScene.h"
 
 #include <QColor>
 #include <QFont>
@@ -81,9 +81,10 @@ private:
 };
 
 // Paints primitives [first, end) of the scene on an image of one scene unit per logical pixel.
-// Long runs of curves are painted in horizontal bands on as many threads as the processor has
-// (texts always on the calling thread); the pixels are those of a ScenePainter on one thread.
+// Long runs of curves are painted in horizontal bands on the shared worker pool, by default one
+// band per thread of the pool (texts always on the calling thread); the pixels are those of a
+// ScenePainter on one thread.
 void PaintSceneOnImage(QImage& image, const PlotScene& scene, std::size_t first = 0,
-                       std::size_t end = ScenePainter::kEnd);
+                       std::size_t end = ScenePainter::kEnd, int bands = 0);
 
 } // namespace kivo

@@ -2,9 +2,9 @@
 
 #include "BarWidgets.h"
 #include "app/CApp.h"
-#include "measure/SymmetryPlotScales.h"
-#include "measure/SymmetryPlots.h"
-#include "measure/SymmetryTestPlan.h"
+#include "app/views/SymmetryPlotScales.h"
+#include "app/views/SymmetryPlots.h"
+#include "measure/largesignal/SymmetryTestPlan.h"
 #include "platform/CIniFile.h"
 #include "state/CommandIds.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SymmetryPlotView.h"
+#include "app/views/SymmetryPlotView.h"
 
 #include <QWidget>
 

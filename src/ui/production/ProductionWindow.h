@@ -1,7 +1,7 @@
 #pragma once
 
-#include "display/pure/ProductionStatus.h"
-#include "display/pure/VerdictPanel.h"
+#include "display/production/ProductionStatus.h"
+#include "display/production/VerdictPanel.h"
 #include "sim/Population.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "SceneWidget.h"
 #include "app/CApp.h"
-#include "display/pure/BatchReportPages.h"
+#include "display/production/BatchReportPages.h"
 #include "display/qt/BatchReportPdf.h"
 #include "production/UtcTime.h"
 #include "results/OpenResultsStore.h"

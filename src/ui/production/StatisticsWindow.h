@@ -1,6 +1,6 @@
 #pragma once
 
-#include "display/pure/StatisticsView.h"
+#include "display/production/StatisticsView.h"
 #include "production/UnitRecord.h"
 
 #include <QWidget>
