@@ -9,6 +9,7 @@
 #include "state/AppState.h"
 #include "state/AppTexts.h"
 #include "state/CommandIds.h"
+#include "state/ImpedanceTransform.h"
 #include "state/Levels.h"
 #include "state/ViewState.h"
 
@@ -19,7 +20,6 @@
 namespace kivo {
 
 namespace {
-constexpr double kEmptyBin = 1e-21; // keeps the logarithm of an empty bin finite
 
 std::string Seconds(double seconds) {
     char text[32];
@@ -74,7 +74,7 @@ void InstrumentControl::Register(CommandTable& commands) {
     commands.Register(cmd::WaveWhiteNoise, [this] { SelectWaveform(waveform::WhiteNoise); });
     commands.Register(cmd::WaveSweep1, [this] { SelectSweep(8192); });
     commands.Register(cmd::WaveSweep2, [this] { SelectSweep(32768); });
-    commands.Register(cmd::WaveSweep3, [this] { SelectSweep(131072); });
+    commands.Register(cmd::WaveSweep3, [this] { SelectSweep(kFftLength); });
 }
 
 void InstrumentControl::SetGeneratorIndicator() {

@@ -2,6 +2,7 @@
 
 #include "dsp/RealFft.h"
 #include "state/GeneratorSettings.h"
+#include "state/ImpedanceTransform.h"
 #include "state/InstrumentFlags.h"
 #include "state/Levels.h"
 #include "state/StreamState.h"
@@ -344,7 +345,7 @@ float SignalGenerator::SweepShape::Sample(std::size_t position) const noexcept {
 void SignalGenerator::BuildSweepTable() {
     const int requested = m_settings.sweepLength;
     const int fallback =
-        IsSweepLength(m_stream.impedanceFftLength) ? m_stream.impedanceFftLength : 131072;
+        IsSweepLength(m_stream.impedanceFftLength) ? m_stream.impedanceFftLength : kFftLength;
     const auto n = static_cast<std::size_t>(IsSweepLength(requested) ? requested : fallback);
     const double fs = static_cast<double>(m_stream.outputRate);
     const double duration = static_cast<double>(n) / fs;

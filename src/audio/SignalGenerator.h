@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/ImpedanceTransform.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -109,9 +111,9 @@ private:
     struct Snapshot {
         double generatorAmplitude = 0.0;
         double sweepAmplitude = 0.0;
-        std::size_t impedanceSweepLength = 131072;
-        std::size_t symmetrySweepLength = 131072;
-        std::size_t linearitySweepLength = 131072;
+        std::size_t impedanceSweepLength = kFftLength;
+        std::size_t symmetrySweepLength = kFftLength;
+        std::size_t linearitySweepLength = kFftLength;
     };
 
     const InstrumentFlags& m_flags;

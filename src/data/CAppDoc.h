@@ -4,6 +4,7 @@
 #include "CDoc_LA_Sym.h"
 #include "SymmetryPlotSetting.h"
 #include "display/scope/ScopeMeterRecord.h"
+#include "state/ImpedanceTransform.h"
 
 #include <array>
 #include <memory>
@@ -73,8 +74,8 @@ public:
 
     bool modified = false;
     // The transform length and bin width of the last measurement, and its input rate.
-    int transformLength = 131072;
-    double binWidth = 44100.0 / 131072;
+    int transformLength = kFftLength;
+    double binWidth = 44100.0 / kFftLength;
     int inputRate = 44100;
     // Why the last measurement failed, while the Workbench still holds what came before it;
     // empty once a measurement or import has filled the Workbench again.

@@ -5,6 +5,7 @@
 #include "ModelFitResult.h"
 #include "dsp/ImpedanceComputation.h"
 #include "dsp/SweepQuality.h"
+#include "state/ImpedanceTransform.h"
 
 #include <array>
 #include <cstddef>
@@ -127,11 +128,10 @@ struct RecordContent {
 // resistance and reactance are copied and stored for pointCount entries.
 class CDocZ {
 public:
-    static constexpr int kMaxPointCount = 131072;
+    static constexpr int kMaxPointCount = kFftLength;
     // Every array holds up to kMaxPointCount values; magnitude and phase are valid for half.
     static constexpr auto kArrayLength = static_cast<std::size_t>(kMaxPointCount);
     static constexpr double kCurrentVersion = 2.0;
-    static constexpr double kEmptyBin = 1e-21;
 
     CDocZ();
 
@@ -154,7 +154,7 @@ public:
     const std::string& Description() const { return content.driver.DescriptionAndComments(); }
     ImpedanceArrays Arrays();
 
-    // Back to the defaults: an empty curve of 131072 points at 44100 Hz, every value 0 and
+    // Back to the defaults: an empty curve of kFftLength points at 44100 Hz, every value 0 and
     // every text empty; marked used (its menu items stay enabled) and hidden. keepRe keeps the
     // measured Re, as the verification pass of an impedance calibration needs.
     // fillArrays false leaves the bins to a project load, which sets every one of them.

@@ -1,6 +1,7 @@
 #include "DriverFile.h"
 
 #include "ArchiveFields.h"
+#include "DriverFields.h"
 
 #include <algorithm>
 #include <array>
@@ -8,54 +9,10 @@
 namespace kivo {
 
 void SerializeDriver(Archive& ar, CDocZ& record) {
+    SerializeDriverFields(ar, record.content, MmdPlace::Elsewhere);
     DriverParameters& p = record.content.params;
     DriverDescription& d = record.content.driver;
     RecordConditions& k = record.content.conditions;
-    archive::Int(ar, d.flagH);
-    ar.String(d.manufacturer);
-    ar.String(d.model);
-    for (double* value :
-         {&p.nominalDiameter, &p.nominalDiameterInches, &d.nominalImpedance, &d.nominalPower}) {
-        ar.Double(*value);
-    }
-    archive::Strings(ar, d.general);
-    for (double* value : {&p.Fs,
-                          &d.Fsb,
-                          &p.Qts,
-                          &p.Qes,
-                          &p.Qms,
-                          &p.Vas,
-                          &p.VasCubicFeet,
-                          &p.Cms,
-                          &p.Rms,
-                          &p.Re,
-                          &p.Zmax,
-                          &d.Zmin,
-                          &d.Pt,
-                          &d.Rt,
-                          &d.Xmax,
-                          &k.p[1],
-                          &d.Xpeak,
-                          &p.Sd,
-                          &k.p[2],
-                          &d.Vd,
-                          &p.n0,
-                          &p.SPL,
-                          &p.Le1k,
-                          &d.B,
-                          &d.L,
-                          &p.BL,
-                          &p.Mms,
-                          &p.MmsKg,
-                          &d.voiceCoilDiameter,
-                          &d.voiceCoilDiameterInches,
-                          &d.Dcd,
-                          &k.p[3],
-                          &d.Dmg,
-                          &k.p[4]}) {
-        ar.Double(*value);
-    }
-    archive::Strings(ar, d.voiceCoil);
     // The physical group as the project stores it, but with the bolt circle in inches first.
     constexpr std::array<std::size_t, 18> kPhysicalOrder = {0, 1,  3,  2,  4,  5,  6,  7,  8,
                                                             9, 10, 11, 12, 13, 14, 15, 16, 17};

@@ -1,9 +1,11 @@
 #include "ProjectSerializer.h"
 
 #include "ArchiveFields.h"
+#include "DriverFields.h"
 #include "state/AppState.h"
 
 #include "state/Defaults.h"
+#include "state/ImpedanceTransform.h"
 #include "state/SampleRates.h"
 
 #include <algorithm>
@@ -180,7 +182,7 @@ void SerializeBins(Archive& ar, BinArray& bins, std::size_t count) {
         ar.WriteDoubles(std::as_const(bins).data(), count);
         return;
     }
-    bins.Release(CDocZ::kEmptyBin);
+    bins.Release(kEmptyBin);
     std::array<double, 4096> chunk{};
     for (std::size_t first = 0; first < count; first += chunk.size()) {
         const std::size_t n = std::min(chunk.size(), count - first);
@@ -188,7 +190,7 @@ void SerializeBins(Archive& ar, BinArray& bins, std::size_t count) {
         ar.Doubles(target, n);
         if (target == chunk.data() &&
             !std::all_of(chunk.begin(), chunk.begin() + static_cast<long>(n),
-                         [](double v) { return v == CDocZ::kEmptyBin; })) {
+                         [](double v) { return v == kEmptyBin; })) {
             std::copy(chunk.begin(), chunk.begin() + static_cast<long>(n), bins.data() + first);
         }
     }
@@ -290,52 +292,7 @@ void ProjectSerializer::SerializeRecord(Archive& ar, CDocZ& r) {
     Int(ar, c.metricUnits);
     ar.Double(p.pistonDiameter);
     ar.Double(c.specifiedSpl);
-    Int(ar, d.flagH);
-    ar.String(d.manufacturer);
-    ar.String(d.model);
-    for (double* value :
-         {&p.nominalDiameter, &p.nominalDiameterInches, &d.nominalImpedance, &d.nominalPower}) {
-        ar.Double(*value);
-    }
-    Strings(ar, d.general);
-    for (double* value : {&p.Fs,
-                          &d.Fsb,
-                          &p.Qts,
-                          &p.Qes,
-                          &p.Qms,
-                          &p.Vas,
-                          &p.VasCubicFeet,
-                          &p.Cms,
-                          &p.Rms,
-                          &p.Re,
-                          &p.Zmax,
-                          &d.Zmin,
-                          &d.Pt,
-                          &d.Rt,
-                          &d.Xmax,
-                          &k.p[1],
-                          &d.Xpeak,
-                          &p.Sd,
-                          &k.p[2],
-                          &d.Vd,
-                          &p.n0,
-                          &p.SPL,
-                          &p.Le1k,
-                          &d.B,
-                          &d.L,
-                          &p.BL,
-                          &p.Mms,
-                          &p.MmsKg,
-                          &p.Mmd,
-                          &d.voiceCoilDiameter,
-                          &d.voiceCoilDiameterInches,
-                          &d.Dcd,
-                          &k.p[3],
-                          &d.Dmg,
-                          &k.p[4]}) {
-        ar.Double(*value);
-    }
-    Strings(ar, d.voiceCoil);
+    SerializeDriverFields(ar, c, MmdPlace::WithMasses);
     ar.Doubles(d.physical.data(), d.physical.size());
     ar.String(d.dateOfInformation);
     ar.String(d.retailPrice);

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <system_error>
 #include <thread>
 
 namespace kivo {
 namespace {
 
-constexpr double kTwoPi = 2 * 3.141592654;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kThreeHalvesPi = 4.712388981;
 constexpr std::size_t kFewestSmoothedPeakBins = 40;
 
@@ -45,10 +46,10 @@ double PeakWidthOctaves(const double* z, std::size_t bins, std::size_t b, std::s
 
 // The gains of a raised-cosine edge of length frames: 0 at 0, rising to 1 at frames.
 std::vector<double> RaisedCosine(std::size_t frames) {
-    constexpr double kPi = 3.141592653589793;
     std::vector<double> gains(frames + 1);
     for (std::size_t i = 0; i <= frames; ++i) {
-        gains[i] = 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(frames));
+        gains[i] = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) /
+                                        static_cast<double>(frames));
     }
     return gains;
 }

@@ -2,6 +2,7 @@
 
 #include "ResonanceFinder.h"
 #include "Smoothers.h"
+#include "state/ImpedanceTransform.h"
 
 #include <cstddef>
 #include <vector>
@@ -18,17 +19,17 @@ struct ImpedanceArrays {
 };
 
 struct ImpedanceSettings {
-    std::size_t fftLength = 131072;   // N; the curve has N/2 bins
-    std::size_t sweepLength = 131072; // n, the samples of the sweep
-    double captureGain = 100.0;       // s
-    double channelATrim = 1.0;        // gA, the null trim factor
-    double referenceResistance = 2.0; // Rref, the jig's current-sense resistor
-    double seriesResistanceA = 2.0;   // R1
-    double seriesResistanceB = 0.0;   // R2
-    double calibrationFactor = 1.0;   // kZ
-    bool applyCalibration = true;     // false while an impedance calibration measures
-    bool captureTestLeads = false;    // this sweep measures the shorted leads
-    bool correctTestLeads = false;    // subtract the stored leads from this sweep
+    std::size_t fftLength = kFftLength;   // N; the curve has N/2 bins
+    std::size_t sweepLength = kFftLength; // n, the samples of the sweep
+    double captureGain = 100.0;           // s
+    double channelATrim = 1.0;            // gA, the null trim factor
+    double referenceResistance = 2.0;     // Rref, the jig's current-sense resistor
+    double seriesResistanceA = 2.0;       // R1
+    double seriesResistanceB = 0.0;       // R2
+    double calibrationFactor = 1.0;       // kZ
+    bool applyCalibration = true;         // false while an impedance calibration measures
+    bool captureTestLeads = false;        // this sweep measures the shorted leads
+    bool correctTestLeads = false;        // subtract the stored leads from this sweep
     bool smoothing = true;
     bool topBandSmoothing = true;
     int topBandDivisor = 4;

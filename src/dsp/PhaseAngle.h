@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace kivo {
 
@@ -36,7 +37,7 @@ inline double PhaseAngle(double y, double x) {
         angle = 1.5707963267948966 - angle;
     }
     if (x < 0.0) {
-        angle = 3.141592653589793 - angle;
+        angle = std::numbers::pi - angle;
     }
     return y < 0.0 ? -angle : angle;
 }

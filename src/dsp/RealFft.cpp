@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -9,7 +10,7 @@ namespace kivo {
 namespace {
 
 // The truncated 2 pi of the original transform; results depend on it in the last digits.
-constexpr double kTwoPi = 6.283185308;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr std::size_t kTableLength = 262144;
 
 // Two doubles in one SSE2 register. Lane k of a pair belongs to twiddle index j + k, so two

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <numbers>
 
 namespace kivo {
 
@@ -21,8 +22,8 @@ namespace kivo {
 // so InverseRealFft(RealFft(x)) returns x to within rounding.
 //
 // Both are the split-radix real-valued algorithm in Sorensen's ordering, with the twiddle step
-// 6.283185308 / L as the instrument has always used. Twiddles for lengths up to 262144 come from
-// a table built once on first use, holding the same values the loops would compute. Thread-safe.
+// 2 pi / L. Twiddles for lengths up to 262144 come from a table built once on first use, holding
+// the same values the loops would compute. Thread-safe.
 void RealFft(double* x, std::size_t n);
 void InverseRealFft(double* x, std::size_t n);
 

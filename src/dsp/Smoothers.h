@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/ImpedanceTransform.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,7 +12,7 @@ namespace kivo {
 // scratch array of kScratchLength doubles, and allocate nothing after construction. UI thread.
 class Smoothers {
 public:
-    static constexpr std::size_t kScratchLength = 131072;
+    static constexpr std::size_t kScratchLength = kFftLength;
     // The phase smoothing adds this before squaring so that negative values stay positive.
     static constexpr double kOffset = 200.0;
 

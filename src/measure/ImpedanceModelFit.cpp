@@ -5,12 +5,13 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace kivo {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr int kPointsPerOctave = 64;
 constexpr std::size_t kMaxParameters = 8;
 

@@ -5,6 +5,7 @@
 #include "state/RoundSignificant.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace kivo {
 namespace {
@@ -181,7 +182,7 @@ CapacitorReading ReadCapacitor(const CDocZ& curve, int displayDigits) {
     for (std::size_t i = 0; i < kWindows.size(); ++i) {
         const double z = means[i].Mean();
         reading.meanMagnitude[i] = z;
-        reading.microfarads[i] = Finite(1e6 / (6.283185308 * means[i].Frequency() * z));
+        reading.microfarads[i] = Finite(1e6 / (2 * std::numbers::pi * means[i].Frequency() * z));
         if (z > kAbove[i] && z < kBelow[i]) {
             sum += reading.microfarads[i];
             ++valid;

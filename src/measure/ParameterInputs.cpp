@@ -5,6 +5,7 @@
 #include "state/AppState.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace kivo::inputs {
 namespace {
@@ -20,7 +21,7 @@ void SetPistonDiameter(CDocZ& workbench, double millimetres) {
     DriverParameters& p = workbench.Parameters();
     p.pistonDiameter = std::fabs(millimetres);
     const double radius = p.pistonDiameter / 2000.0;
-    p.Sd = vas::kPi * radius * radius;
+    p.Sd = std::numbers::pi * radius * radius;
     p.SdSquareInches = p.Sd / vas::kSquareMetresPerSquareInch;
 }
 

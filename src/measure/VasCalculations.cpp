@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kivo::vas {
 namespace {
@@ -29,10 +30,10 @@ void SetCompliance(DriverParameters& p, double cms) {
     p.Kms = cms > 0 ? Finite(1.0 / cms) : 0.0;
 }
 double MassFromCompliance(double fs, double cms) {
-    return cms > 0 ? Finite(1.0 / (4 * kPi * kPi * fs * fs * cms)) : 0.0;
+    return cms > 0 ? Finite(1.0 / (4 * std::numbers::pi * std::numbers::pi * fs * fs * cms)) : 0.0;
 }
 double ForceFactor(const DriverParameters& p, double mmsKg) {
-    return Finite(std::sqrt(std::max(2 * kPi * p.Fs * p.Re * mmsKg / p.Qes, 0.0)));
+    return Finite(std::sqrt(std::max(2 * std::numbers::pi * p.Fs * p.Re * mmsKg / p.Qes, 0.0)));
 }
 // n0 in percent from Vas in cubic feet.
 double Efficiency(const DriverParameters& p, double vasCubicFeet) {
@@ -49,7 +50,7 @@ void SetSensitivity283(DriverParameters& p) {
     }
 }
 double MechanicalResistance(const DriverParameters& p) {
-    return Finite(1.0 / (2 * kPi * p.Fs * p.Cms * p.Qms));
+    return Finite(1.0 / (2 * std::numbers::pi * p.Fs * p.Cms * p.Qms));
 }
 // Four digits instead of five below the threshold.
 double RoundBelow(double x, double threshold) {
@@ -60,7 +61,7 @@ double RoundBelow(double x, double threshold) {
 
 void SetPistonArea(DriverParameters& p) {
     const double r = Radius(p);
-    p.Sd = Round5(kPi * r * r);
+    p.Sd = Round5(std::numbers::pi * r * r);
     p.SdSquareInches = Round5(Round5(p.Sd / kSquareMetresPerSquareInch));
 }
 
@@ -192,7 +193,8 @@ std::optional<std::string_view> ComputeSpecifiedMmd(DriverParameters& p, double 
     const double sd2 = p.Sd * p.Sd;
     const double withAir = mmdGrams / 1000 + (0.79625 + 3.15) * r * r * r;
     const double litres =
-        Finite(sd2 * kRhoC2Specified / (4 * kPi * kPi * p.Fs * p.Fs * withAir) * 1000);
+        Finite(sd2 * kRhoC2Specified /
+               (4 * std::numbers::pi * std::numbers::pi * p.Fs * p.Fs * withAir) * 1000);
     SetCompliance(p, litres / 1000 / (sd2 * kRhoC2Specified));
     const double mms = RoundBelow(std::max(MassFromCompliance(p.Fs, p.Cms), 0.0), 0.0001);
     const double bl = ForceFactor(p, mms);

@@ -11,7 +11,6 @@
 // shift is refused; the records are then unchanged by that step.
 namespace kivo::vas {
 
-inline constexpr double kPi = 3.141592654;
 inline constexpr double kLitresPerCubicFootMeasured = 28.316847; // test box, added mass
 inline constexpr double kLitresPerCubicFootSpecified = 28.317;   // specified SPL, M(md)
 inline constexpr double kRhoC2TestBox = 140449.5;

@@ -1,6 +1,7 @@
 #include "Defaults.h"
 
 #include "AppState.h"
+#include "ImpedanceTransform.h"
 #include "Levels.h"
 
 #include <cmath>
@@ -62,12 +63,12 @@ void InitializeMeasurementDefaults(AppState& st) {
     st.generator.waveform = 1;
     st.stream.inputRate = 44100;
     st.stream.outputRate = 44100;
-    st.stream.impedanceFftLength = 131072;
+    st.stream.impedanceFftLength = kFftLength;
     st.stream.impedanceFramesPerBuffer = 8192;
     st.stream.sweepBlocksRequired = 18;
-    st.stream.impedanceSweepLength = 131072;
-    st.stream.symmetrySweepLength = 131072;
-    st.stream.linearitySweepLength = 131072;
+    st.stream.impedanceSweepLength = kFftLength;
+    st.stream.symmetrySweepLength = kFftLength;
+    st.stream.linearitySweepLength = kFftLength;
     st.generator.sweepLevelDbu = -10.0;
     st.generator.generatorLevelMaxDbu = 27.0;
     st.generator.generatorLevelMinDbu = -80.0;

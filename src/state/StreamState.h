@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ImpedanceTransform.h"
+
 #include <atomic>
 
 namespace kivo {
@@ -19,12 +21,12 @@ struct StreamState {
     int outputBufferCount = 0;
 
     // Acquisition constants of the jig, set with the measurement defaults.
-    int impedanceFftLength = 131072;
+    int impedanceFftLength = kFftLength;
     int impedanceFramesPerBuffer = 8192;
     int sweepBlocksRequired = 18;
-    int impedanceSweepLength = 131072;
-    int symmetrySweepLength = 131072;
-    int linearitySweepLength = 131072;
+    int impedanceSweepLength = kFftLength;
+    int symmetrySweepLength = kFftLength;
+    int linearitySweepLength = kFftLength;
 
     // Written by the input callbacks; reset by the UI thread before a stream starts.
     std::atomic<int> blockCounter{0};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ImpedanceTransform.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -9,7 +11,7 @@ namespace kivo {
 // The test-lead correction spectra: magnitude, phase, resistance and reactance of the shorted
 // leads per bin, as the test-leads calibration measured them and "TestLeads.cal" keeps them.
 struct TestLeadCorrection {
-    static constexpr std::size_t kBins = 131072;
+    static constexpr std::size_t kBins = kFftLength;
 
     std::vector<double> magnitude = std::vector<double>(kBins, 0.0);
     std::vector<double> phase = std::vector<double>(kBins, 0.0);

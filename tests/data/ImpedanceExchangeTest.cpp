@@ -115,7 +115,7 @@ TEST(ImpedanceImportTest, RefusesFilesWithoutDataOrWithTooMuch) {
                   c.status)
             << c.text.substr(0, 40);
         if (c.status != import::Status::Imported) {
-            EXPECT_EQ(record.magnitude[100], CDocZ::kEmptyBin);
+            EXPECT_EQ(record.magnitude[100], kEmptyBin);
         }
     }
     CDocZ record;
@@ -183,7 +183,7 @@ TEST(ImpedanceImportTest, AFileWithoutUsableDataIsRefusedWithTheReason) {
         const std::string message = import::Message(result);
         EXPECT_EQ(message.rfind(import::NoDataText, 0), 0u) << message;
         EXPECT_NE(message.find(reason), std::string::npos) << message;
-        EXPECT_EQ(record.magnitude[100], CDocZ::kEmptyBin);
+        EXPECT_EQ(record.magnitude[100], kEmptyBin);
     }
 }
 
@@ -197,7 +197,7 @@ TEST(ImpedanceImportTest, ANegativeMagnitudeRefusesTheFile) {
                                            "line 3"),
               std::string::npos)
         << import::Message(result);
-    EXPECT_EQ(record.magnitude[100], CDocZ::kEmptyBin);
+    EXPECT_EQ(record.magnitude[100], kEmptyBin);
 }
 
 TEST(ImpedanceImportTest, StrayLinesCommentsAndOldMacLineEndsStillImport) {

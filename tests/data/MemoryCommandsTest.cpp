@@ -78,7 +78,7 @@ TEST_F(MemoryCommandsTest, ClearingAsksForAMemoryButNotForTheWorkbench) {
     EXPECT_EQ(Memory(5).Parameters().Fs, 45.4);
     Invoke(cmd::ClearMemory(5)); // the default answer is OK
     EXPECT_EQ(Memory(5).Parameters().Fs, 0.0);
-    EXPECT_EQ(Memory(5).magnitude[5000], CDocZ::kEmptyBin);
+    EXPECT_EQ(Memory(5).magnitude[5000], kEmptyBin);
     EXPECT_TRUE(Memory(5).used); // cleared records stay in use, so their items stay enabled
     EXPECT_FALSE(Memory(5).visible);
     Invoke(cmd::ClearWorkbench);

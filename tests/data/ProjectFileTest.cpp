@@ -326,7 +326,7 @@ TEST_F(ProjectFileTest, AVersionOneRecordCarriesMagnitudeAndPhaseOnly) {
     const CDocZ& memory = Document().Record(1);
     EXPECT_EQ(memory.version, 1.0);
     EXPECT_EQ(memory.magnitude[5], 12.0);
-    EXPECT_EQ(memory.resistance[5], CDocZ::kEmptyBin);
+    EXPECT_EQ(memory.resistance[5], kEmptyBin);
     EXPECT_EQ(memory.content.driver.manufacturer, "after the arrays");
 }
 
@@ -385,7 +385,7 @@ TEST_F(ProjectFileTest, AFileCutAnywhereLoadsUpToTheCut) {
     h.ui.ClearRecords();
     Document().Record(3).magnitude[7] = 99.0; // a curve of the project open before
     EXPECT_FALSE(Project().Open(File("cut.laz")));
-    EXPECT_EQ(Document().Record(3).magnitude[7], CDocZ::kEmptyBin) << "nothing of it may stay";
+    EXPECT_EQ(Document().Record(3).magnitude[7], kEmptyBin) << "nothing of it may stay";
     ASSERT_EQ(h.ui.Messages().size(), 1U);
     EXPECT_NE(h.ui.Messages()[0].text.find("is damaged"), std::string::npos);
     EXPECT_NE(h.ui.Messages()[0].text.find("The file ended"), std::string::npos);

@@ -125,10 +125,10 @@ TEST(PhaseOffsetTest, WholeTurnsAreRemovedBeyondThreeHalvesPi) {
     EXPECT_EQ(phase[0], 4.712388981);
     std::fill(phase.begin(), phase.end(), 4.712388981 + 1e-6);
     computation.PostProcess(settings, curve, 1.0);
-    EXPECT_NEAR(phase[0], 4.712388981 + 1e-6 - 2 * 3.141592654, 1e-12);
+    EXPECT_NEAR(phase[0], 4.712388981 + 1e-6 - 2 * std::numbers::pi, 1e-12);
     std::fill(phase.begin(), phase.end(), -11.0);
     computation.PostProcess(settings, curve, 1.0);
-    EXPECT_NEAR(phase[0], -11.0 + 2 * 2 * 3.141592654, 1e-12);
+    EXPECT_NEAR(phase[0], -11.0 + 2 * 2 * std::numbers::pi, 1e-12);
 }
 
 // A curve of resonance peaks: each a Lorentzian of the given height above 6 ohm.

@@ -198,7 +198,7 @@ TEST_F(CalibrationTest, TheLeadsCalibrationRemovesTheLeads) {
     EXPECT_TRUE(St().calibration.testLeadsFileExists);
     EXPECT_TRUE(std::filesystem::exists(h.dir / "TestLeads.cal"));
     EXPECT_EQ(h.ui.StatusText(), "Ready");
-    EXPECT_EQ(Workbench().magnitude[500], CDocZ::kEmptyBin) << "the Workbench is cleared";
+    EXPECT_EQ(Workbench().magnitude[500], kEmptyBin) << "the Workbench is cleared";
 
     h.ui.TopDialog()->Press(DialogModel::kOk);
     ASSERT_TRUE(RunToIdle());

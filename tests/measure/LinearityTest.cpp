@@ -73,8 +73,8 @@ DriverParameters Fit(double spl, double mmd) {
 
 TEST(LinearitySweepTest, ForceFactorBlendsTheTwoBranches) {
     // BL from M(md) = 10 g is 6.59184, from 88 dB SPL 7.74918 (worked by hand).
-    const double blMass = 6.591838882221;
-    const double blSpl = 7.749181627739;
+    const double blMass = 6.591838881791;
+    const double blSpl = 7.749181628245;
     struct Case {
         const char* what;
         double spl;
@@ -94,9 +94,9 @@ TEST(LinearitySweepTest, ForceFactorBlendsTheTwoBranches) {
         EXPECT_EQ(r.splBranch.computed, c.spl > 0);
         // Everything else follows the mass branch.
         EXPECT_NEAR(r.parameters.Mms, 11.526091125, 1e-9);
-        EXPECT_NEAR(r.parameters.Cms, 8.790593664153e-4, 1e-15);
-        EXPECT_NEAR(r.parameters.SPL, 89.404985127048, 1e-9);
-        EXPECT_NEAR(r.parameters.SPL2V83, 89.404985127048 + 10 * std::log10(8.0 / 6), 1e-9);
+        EXPECT_NEAR(r.parameters.Cms, 8.790593666449e-4, 1e-15);
+        EXPECT_NEAR(r.parameters.SPL, 89.404985128183, 1e-9);
+        EXPECT_NEAR(r.parameters.SPL2V83, 89.404985128183 + 10 * std::log10(8.0 / 6), 1e-9);
         EXPECT_EQ(r.parameters.Mmd, 10);
     }
 
@@ -104,9 +104,9 @@ TEST(LinearitySweepTest, ForceFactorBlendsTheTwoBranches) {
     EXPECT_NEAR(b.n0, 0.389045144994, 1e-11);
     EXPECT_NEAR(b.vasLitres, 16.320876104893, 1e-9);
     EXPECT_NEAR(b.cms, 6.360916476559e-4, 1e-15);
-    EXPECT_NEAR(b.mmsKg, 0.015928708384911, 1e-14);
+    EXPECT_NEAR(b.mmsKg, 0.015928708389071, 1e-14);
     EXPECT_NEAR(b.bl, blSpl, 1e-9);
-    EXPECT_NEAR(b.mmdGrams, 15.928708384911 - 5.557 * 0.065 * 0.065 * 0.065 * 1000, 1e-9);
+    EXPECT_NEAR(b.mmdGrams, 15.928708389071 - 5.557 * 0.065 * 0.065 * 0.065 * 1000, 1e-9);
 }
 
 TEST(LinearitySweepTest, SettingsWeighTheMassBranchFour) {

@@ -38,15 +38,15 @@ TEST(SymmetrySweepParametersTest, WorkedCase) {
     const DriverParameters& p = r.parameters;
     EXPECT_NEAR(p.MmsKg, 0.011526091125, 1e-15);
     EXPECT_NEAR(p.Mms, 11.526091125, 1e-12);
-    EXPECT_NEAR(p.Vas, 22.55495581648, 1e-9);
-    EXPECT_NEAR(p.VasCubicFeet, 0.79651643241, 1e-10);
-    EXPECT_NEAR(p.Cms, 8.790593664153e-4, 1e-15);
-    EXPECT_NEAR(p.Kms, 1137.579597244, 1e-8);
-    EXPECT_NEAR(p.BL, 6.591838882221, 1e-10);
-    EXPECT_NEAR(p.Rms, 0.724205664153, 1e-10);
-    EXPECT_NEAR(p.n0, 0.537648591875, 1e-10);
-    EXPECT_NEAR(p.SPL, 89.404985127048, 1e-9);
-    EXPECT_NEAR(p.SPL2V83, 90.654372493131, 1e-9);
+    EXPECT_NEAR(p.Vas, 22.55495582237, 1e-9);
+    EXPECT_NEAR(p.VasCubicFeet, 0.79651643262, 1e-10);
+    EXPECT_NEAR(p.Cms, 8.790593666449e-4, 1e-15);
+    EXPECT_NEAR(p.Kms, 1137.579596947, 1e-8);
+    EXPECT_NEAR(p.BL, 6.591838881791, 1e-10);
+    EXPECT_NEAR(p.Rms, 0.724205664058, 1e-10);
+    EXPECT_NEAR(p.n0, 0.537648592015, 1e-10);
+    EXPECT_NEAR(p.SPL, 89.404985128183, 1e-9);
+    EXPECT_NEAR(p.SPL2V83, 90.654372494266, 1e-9);
     EXPECT_EQ(p.Mmd, 10.0);
 }
 
@@ -62,7 +62,7 @@ TEST(SymmetrySweepParametersTest, VoltageSensitivityAndFailedFits) {
     p.SPL = 0;
     p.SPL2V83 = 90;
     r = ComputeSweepParameters({p, 2, 0.0, 2.0, 0.0, true});
-    EXPECT_NEAR(r.parameters.SPL, 89.404985127048, 1e-9) << "recomputed after the conversion";
+    EXPECT_NEAR(r.parameters.SPL, 89.404985128183, 1e-9) << "recomputed after the conversion";
 
     for (auto failed : {&DriverParameters::Fs, &DriverParameters::Qes}) {
         DriverParameters q = FreeAirFit();

@@ -2,14 +2,16 @@
 
 #include "data/DriverParameters.h"
 
+#include <numbers>
+
 // The parameter arithmetic the Symmetry and Linearity tests share: the V(as) group of a sweep
 // from a known moving mass without air load, and the sensitivity bookkeeping. Units as in
 // DriverParameters (Mmd and Mms in grams, MmsKg in kg, Vas in litres, Cms in m/N, Kms in N/m,
 // piston diameter in mm, Sd in m^2). Pure functions; any thread.
 namespace kivo::largesignal {
 
-inline constexpr double kTwoPi = 6.283185308;
-inline constexpr double kTwoPiSquared = 39.47841761466706;
+inline constexpr double kTwoPi = 2 * std::numbers::pi;
+inline constexpr double kTwoPiSquared = kTwoPi * kTwoPi;
 inline constexpr double kRhoC2 = 145636.624;
 inline constexpr double kLitresPerCubicFoot = 28.317;
 inline constexpr double kAirLoadFactor = 5.557; // kg per cubic metre of piston radius

@@ -16,6 +16,7 @@
 #include "state/AppState.h"
 #include "state/AppTexts.h"
 #include "state/CommandIds.h"
+#include "state/ImpedanceTransform.h"
 #include "state/RoundSignificant.h"
 #include "state/ViewState.h"
 
@@ -26,7 +27,6 @@
 namespace kivo {
 namespace {
 
-constexpr double kEmptyBin = 1e-21;
 constexpr double kSquareMetresPerSquareInch = 6.4516e-4;
 // The generator bar turns its volts into full-scale units with this factor (and the output
 // calibration), inverted as the jig's amplifier is.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/ImpedanceTransform.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -12,7 +14,7 @@ struct LargeSignalSettings;
 namespace kivo::symmetry {
 
 inline constexpr int kSampleRate = 44100;               // Hz, stream rate during the test
-inline constexpr std::size_t kSweepLength = 131072;     // samples of the logarithmic sweep
+inline constexpr std::size_t kSweepLength = kFftLength; // samples of the logarithmic sweep
 inline constexpr std::size_t kRampLength = 1024;        // samples of each raised-cosine DC ramp
 inline constexpr std::size_t kDcSegmentLength = 133120; // the sweep, then 2048 samples of DC
 inline constexpr std::size_t kBufferLength = 262144;    // samples of the generator buffer
