@@ -100,9 +100,6 @@ public:
     CommandTable& Commands() { return m_commands; }
     CProperties& Properties() { return m_properties; }
     UiHost& Ui() { return m_ui; }
-    EventLoop& Loop() { return m_loop; }
-    ModeCommands& Modes() { return m_modes; }
-    DisplayToggles& Display() { return m_displayToggles; }
     ScopeControl& Scope() { return m_scope; }
     InstrumentControl& Instrument() { return m_instrument; }
     AudioEngine& Engine() { return *m_engine; }
@@ -115,7 +112,6 @@ public:
     NullCalibration& Null() { return m_null; }
     ImpedanceCalibration& ZCalibration() { return m_zCalibration; }
     TestLeadsCalibration& LeadsCalibration() { return m_leadsCalibration; }
-    ComponentMeters& Meters() { return m_meters; }
     RubAndBuzz& RubBuzz() { return m_rubAndBuzz; }
     ImpedanceExchange& Exchange() { return m_exchange; }
     ProjectDocument& Project() { return m_project; }

@@ -59,7 +59,6 @@ public:
     // What the scene is drawn from now, on any surface; changes nothing.
     ScopeSceneInput SceneInput(PlotSurface surface, double width, double height) const;
 
-    const ScopeDcEstimate& Dc() const { return m_dc; }
     const ScopeMeterAccumulator& Meters() const { return m_meters; }
 
 private:

@@ -98,7 +98,6 @@ void SignalGenerator::LoadSweepTable(std::span<const double> samples) {
     std::fill(table.begin() + static_cast<long>(n), table.end(), 0.0);
     m_sweepTableLengths[inactive] = n;
     m_activeSweepTable.store(1 - m_activeSweepTable.load(), std::memory_order_release);
-    m_sweepBuilt = true;
 }
 
 void SignalGenerator::FillSweepTables(double value) {
@@ -402,7 +401,6 @@ void SignalGenerator::BuildSweepTable() {
     std::copy(table.begin(), table.begin() + static_cast<long>(referenceLength),
               m_sweepReference.begin());
     m_activeSweepTable.store(1 - m_activeSweepTable.load(), std::memory_order_release);
-    m_sweepBuilt = true;
 }
 
 } // namespace kivo

@@ -66,7 +66,6 @@ public:
     void BuildSweepTable();
     const double* SweepTable() const;
     const double* SweepReference() const { return m_sweepReference.data(); }
-    bool SweepBuilt() const { return m_sweepBuilt; }
     // Replaces the sweep table with samples prepared elsewhere (the Symmetry test's DC buffer),
     // up to kMaxSweepLength of them, the rest of the table 0; the reference stays as it is.
     void LoadSweepTable(std::span<const double> samples);
@@ -78,7 +77,6 @@ public:
 
     // Set to 6.04 by the sweep procedures; scales the designed sweep.
     void SetSweepDrive(double drive) { m_sweepDrive = drive; }
-    double SweepDrive() const { return m_sweepDrive; }
 
     bool SweepPlayed() const { return m_sweepPlayed.load(std::memory_order_acquire); }
     void ClearSweepPlayed() { m_sweepPlayed.store(false, std::memory_order_release); }
@@ -130,7 +128,6 @@ private:
     std::array<std::size_t, 2> m_sweepTableLengths{0, 0};
     std::atomic<int> m_activeSweepTable{0};
     std::vector<double> m_sweepReference;
-    bool m_sweepBuilt = false;
     double m_sweepDrive = 6.04;
 
     // Generator state; the audio thread owns it while the output runs.

@@ -102,7 +102,6 @@ public:
                           double df);
 
     ResonanceFinder& Resonances() { return m_resonance; }
-    Smoothers& Smoothing() { return m_smoothers; }
 
 private:
     std::vector<double> m_a;

@@ -54,8 +54,6 @@ public:
                    T(6);
     }
 
-    std::size_t KnotCount() const { return m_x.size(); }
-
 private:
     T Width(std::size_t from, std::size_t to) const {
         const T width = m_x[to] - m_x[from];

@@ -82,7 +82,6 @@ double FreeAirParameters::MeasureRe(bool calibrationResistorRule) {
     if (re < 0.000005) {
         re = 0.0;
     }
-    m_lastRe = re;
     m_context.document.Workbench().Parameters().Re = re;
     return re;
 }
@@ -100,7 +99,6 @@ void FreeAirParameters::Compute(bool withFit) {
     const ClassicParameters classic =
         ExtractClassicParameters(curve, resonance.coarseBin, measuredRe);
     p.Re = RoundSignificant(std::clamp(classic.re, 0.0, 100000.0), 5);
-    m_lastRe = p.Re;
     workbench.content.reMeasured = measuredRe > 0;
     p.Fs = p.Re > 0 && classic.fs > 0 ? RoundSignificant(classic.fs, 5) : 0.0;
     FitPlotFrequencyRange(st, p.Fs, m_context.ui);

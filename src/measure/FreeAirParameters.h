@@ -49,12 +49,9 @@ public:
     // Where a record's curve starts to be usable for the parameters, Hz.
     static double LowestValidFrequency(const CDocZ& record);
 
-    double LastMeasuredRe() const { return m_lastRe; }
-
 private:
     MeasurementContext m_context;
     ImpedanceSweep& m_sweep;
-    double m_lastRe = 0.0;
     std::function<void(double)> m_calibration;
     std::function<void()> m_rubAndBuzz;
 };

@@ -112,7 +112,6 @@ public:
     // The result dialog closed with OK or Cancel.
     void ResultClosed(bool ok);
 
-    CRub_and_Buzz_Setup_Dialog& Setup() { return m_setup; }
     const RubAndBuzzResult& LastResult() const { return m_last; }
 
 private:

@@ -36,8 +36,6 @@ public:
     std::size_t Read(std::span<std::byte> data) override;
     // Starts again from the first byte, as after opening; a file opened by name only.
     void Rewind();
-    // The size of the file when it was opened; 0 for standard input.
-    std::uint64_t Size() const { return m_size; }
 
 private:
     FileSource(int fd, std::string name);

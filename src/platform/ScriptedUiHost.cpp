@@ -73,13 +73,6 @@ std::optional<std::string> ScriptedUiHost::ChooseFile(const FileDialogRequest& r
     return path;
 }
 
-void ScriptedUiHost::RequestRepaint(bool erase) {
-    ++m_repaints;
-    if (erase) {
-        ++m_erasingRepaints;
-    }
-}
-
 void ScriptedUiHost::ClearRecords() {
     m_messages.clear();
     m_errors.clear();
@@ -87,9 +80,6 @@ void ScriptedUiHost::ClearRecords() {
     m_fileRequests.clear();
     m_replaceQuestions.clear();
     m_barRefreshes.clear();
-    m_repaints = 0;
-    m_erasingRepaints = 0;
-    m_layoutCount = 0;
 }
 
 bool ScriptedUiHost::BarVisible(DialogBar bar) const {

@@ -27,13 +27,13 @@ public:
     bool ConfirmReplace(std::string_view question) override;
     void OpenDialog(DialogModel& dialog) override;
     void SetStatusText(std::string_view text) override;
-    void BeginWaitCursor() override { ++m_waitCursorDepth; }
-    void EndWaitCursor() override { --m_waitCursorDepth; }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
-    void RequestRepaint(bool erase) override;
+    void RequestRepaint(bool) override {}
     void RequestBarRefresh(DialogBar bar) override { ++m_barRefreshes[bar]; }
     void SetBarVisible(DialogBar bar, bool visible) override { m_barVisible[bar] = visible; }
-    void RecalcLayout() override { ++m_layoutCount; }
+    void RecalcLayout() override {}
     bool IsEscapeDown() override { return m_escapeDown; }
     ScreenSize Screen() override { return m_screen; }
 
@@ -61,10 +61,6 @@ public:
     const std::vector<FileDialogRequest>& FileRequests() const { return m_fileRequests; }
     bool BarVisible(DialogBar bar) const;
     int BarRefreshCount(DialogBar bar) const;
-    int RepaintCount() const { return m_repaints; }
-    int ErasingRepaintCount() const { return m_erasingRepaints; }
-    int LayoutCount() const { return m_layoutCount; }
-    int WaitCursorDepth() const { return m_waitCursorDepth; }
     std::size_t PendingAnswers() const { return m_answers.size(); }
     // The questions that found no queued answer and took the default one, in order.
     const std::vector<std::string>& UnansweredQuestions() const { return m_unanswered; }
@@ -88,10 +84,6 @@ private:
     std::vector<std::string> m_replaceQuestions;
     std::map<DialogBar, bool> m_barVisible;
     std::map<DialogBar, int> m_barRefreshes;
-    int m_repaints = 0;
-    int m_erasingRepaints = 0;
-    int m_layoutCount = 0;
-    int m_waitCursorDepth = 0;
 };
 
 } // namespace kivo

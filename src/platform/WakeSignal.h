@@ -18,7 +18,6 @@ public:
     void Raise() noexcept;
     // UI thread: true when raised since the last call; also drains the eventfd.
     bool Consume() noexcept;
-    bool IsRaised() const noexcept { return m_raised.load(std::memory_order_acquire); }
     int FileDescriptor() const noexcept { return m_fd; }
 
 private:

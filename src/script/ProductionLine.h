@@ -52,7 +52,6 @@ public:
 
     // Each unit's serial picks its unit of the simulated line, which is put on the jig.
     void SetSimulatedLine(std::optional<sim::Population> line) { m_line = std::move(line); }
-    bool HasSimulatedLine() const { return m_line.has_value(); }
     // Where records wait while a server is away; the default spool file otherwise.
     void SetSpoolFile(std::filesystem::path file) { m_spoolFile = std::move(file); }
 

@@ -20,7 +20,6 @@ struct PendingMeasurements {
     bool rubAndBuzzWaiting = false;
 
     void ClearAll() { *this = PendingMeasurements{}; }
-    bool AnyCalibrationSweep() const { return impedanceCalibrationSweep || testLeadsCalibration; }
 };
 
 } // namespace kivo

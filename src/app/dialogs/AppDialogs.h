@@ -21,12 +21,7 @@ public:
 
     void Register(CommandTable& commands);
 
-    CLA_Preferences& Preferences() { return m_preferences; }
-    CDutyCycle& DutyCycle() { return m_dutyCycle; }
-    CUserInfoDlg& UserInformation() { return m_userInformation; }
-    CDbEdSht& DriverEditor() { return m_driverEditor; }
     CAudioDeviceSelection& AudioDevices() { return m_audioDevices; }
-    SimulatedDeviceDialog& SimulatedDevice() { return m_simulatedDevice; }
 
 private:
     CApp& m_app;

@@ -43,8 +43,6 @@ public:
 
     bool DialogOpen() const;
     bool Running() const { return m_running; }
-    // The level of the sweep being acquired or last acquired, dBu.
-    double CurrentLevel() const { return m_level; }
     CLA_Lin_Test_Dlg& Dialog() { return m_dialog; }
 
 private:

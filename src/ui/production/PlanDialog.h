@@ -33,12 +33,9 @@ public:
     // The results database: the setting Production/Results unless set here.
     void SetResultsLocation(std::string location) { m_results = std::move(location); }
 
-    QLineEdit* NameField() const { return m_name; }
     QLineEdit* ChangedByField() const { return m_changedBy; }
     QTableWidget* Limits() const { return m_limits; }
     QLineEdit* GoldenLotField() const { return m_goldenLot; }
-    QLineEdit* GoldenKField() const { return m_goldenK; }
-    QLineEdit* StationReferenceField() const { return m_stationReference; }
     // The problems (or the result) of the last Save or golden sample, as shown.
     QString Message() const;
     // What Save wrote last.

@@ -39,7 +39,6 @@ public:
 
     QComboBox* Plans() const { return m_plans; }
     QComboBox* Parameters() const { return m_parameters; }
-    QLineEdit* SinceField() const { return m_since; }
     QLineEdit* StationField() const { return m_station; }
     QLineEdit* LotField() const { return m_lot; }
     const StatisticsViewInput& Shown() const { return m_shown; }
