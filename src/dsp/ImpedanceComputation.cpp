@@ -2,13 +2,12 @@
 
 #include "PhaseAngle.h"
 #include "RealFft.h"
+#include "platform/WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
-#include <system_error>
-#include <thread>
 
 namespace kivo {
 namespace {
@@ -149,17 +148,14 @@ void ImpedanceComputation::Transform(const double* captureA, const double* captu
         RealFft(work.data(), n);
     };
     const double gainA = s.captureGain * s.channelATrim;
-    // The channels are independent until the bins: B is transformed beside A on a second core.
-    try {
-        std::thread channelB(channel, captureB, s.captureGain, std::ref(m_b),
-                             std::ref(m_windowedB));
-        channel(captureA, gainA, m_a, m_windowedA);
-        channelB.join();
-    } catch (const std::system_error&) {
-        // No thread to be had: one after the other.
-        channel(captureA, gainA, m_a, m_windowedA);
-        channel(captureB, s.captureGain, m_b, m_windowedB);
-    }
+    // The channels are independent until the bins: B is transformed beside A on the pool.
+    WorkerPool::Shared().Run(2, [&](int share) {
+        if (share == 0) {
+            channel(captureA, gainA, m_a, m_windowedA);
+        } else {
+            channel(captureB, s.captureGain, m_b, m_windowedB);
+        }
+    });
 }
 
 void ImpedanceComputation::Impedance(const ImpedanceSettings& s, const ImpedanceArrays& curve,
@@ -167,7 +163,7 @@ void ImpedanceComputation::Impedance(const ImpedanceSettings& s, const Impedance
                                      std::size_t ringCapacity) {
     const std::size_t n = s.fftLength;
     // The scope ring takes the windowed channels, divided back by the capture gain, beside the
-    // bins on a second core.
+    // bins, on the pool.
     const auto fillRing = [&] {
         const std::size_t frames = std::min(m_windowedFrames, ringCapacity / 2);
         const double toVolts = 1.0 / s.captureGain;
@@ -176,63 +172,56 @@ void ImpedanceComputation::Impedance(const ImpedanceSettings& s, const Impedance
             scopeRing[2 * i + 1] = m_windowedB[i] * toVolts;
         }
     };
-    std::thread ring;
-    try {
-        ring = std::thread(fillRing);
-    } catch (const std::system_error&) {
-        fillRing();
-    }
-
-    const double seriesResistance = s.seriesResistanceA + s.seriesResistanceB;
-    const double factor = s.applyCalibration ? s.calibrationFactor : 1.0;
-    const std::size_t bins = n / 2;
-    const double conductance = 1.0 / s.referenceResistance;
-    for (std::size_t k = 0; k < bins; ++k) {
-        const double aRe = m_a[k];
-        const double aIm = k == 0 ? 0.0 : m_a[n - k];
-        const double bRe = m_b[k];
-        const double bIm = k == 0 ? 0.0 : m_b[n - k];
-        // The current through the reference resistor.
-        const double wRe = (bRe - aRe) * conductance;
-        const double wIm = (bIm - aIm) * conductance;
-        const double scale = 2 / (wRe * wRe + wIm * wIm);
-        const double re = factor * ((wRe * bRe + wIm * bIm) * scale - seriesResistance);
-        const double im = factor * (wRe * bIm - wIm * bRe) * scale;
-        curve.magnitude[k] = std::sqrt(re * re + im * im);
-        curve.phase[k] = PhaseAngle(im, re);
-        curve.resistance[k] = re;
-        curve.reactance[k] = im;
-    }
-
-    if (s.captureTestLeads) {
-        // Above the measured band the leads were not measured: they keep the band top's value.
-        const auto top = static_cast<std::size_t>(kBandTop * static_cast<double>(bins));
-        for (const auto& [from, to] :
-             {std::pair{curve.magnitude, leads.magnitude}, std::pair{curve.phase, leads.phase},
-              std::pair{curve.resistance, leads.resistance},
-              std::pair{curve.reactance, leads.reactance}}) {
-            std::copy(from, from + top, to);
-            std::fill(to + top, to + bins, from[top - 1]);
-        }
-        leads.magnitude[0] = 0.0;
-        leads.resistance[0] = 0.0;
-        m_smoothers.Box(leads.magnitude, bins, 10);
-        m_smoothers.Box(leads.phase, bins, 10);
-        leads.magnitude[0] = 0.0;
-        leads.resistance[0] = 0.0;
-    } else if (s.correctTestLeads) {
+    const auto computeBins = [&] {
+        const double seriesResistance = s.seriesResistanceA + s.seriesResistanceB;
+        const double factor = s.applyCalibration ? s.calibrationFactor : 1.0;
+        const std::size_t bins = n / 2;
+        const double conductance = 1.0 / s.referenceResistance;
         for (std::size_t k = 0; k < bins; ++k) {
-            const double re = curve.resistance[k] - leads.resistance[k];
-            const double im = curve.reactance[k] - leads.reactance[k];
-            curve.resistance[k] = re;
-            curve.reactance[k] = im;
+            const double aRe = m_a[k];
+            const double aIm = k == 0 ? 0.0 : m_a[n - k];
+            const double bRe = m_b[k];
+            const double bIm = k == 0 ? 0.0 : m_b[n - k];
+            // The current through the reference resistor.
+            const double wRe = (bRe - aRe) * conductance;
+            const double wIm = (bIm - aIm) * conductance;
+            const double scale = 2 / (wRe * wRe + wIm * wIm);
+            const double re = factor * ((wRe * bRe + wIm * bIm) * scale - seriesResistance);
+            const double im = factor * (wRe * bIm - wIm * bRe) * scale;
             curve.magnitude[k] = std::sqrt(re * re + im * im);
             curve.phase[k] = PhaseAngle(im, re);
+            curve.resistance[k] = re;
+            curve.reactance[k] = im;
         }
-    }
-    if (ring.joinable()) {
-        ring.join();
-    }
+
+        if (s.captureTestLeads) {
+            // Above the measured band the leads were not measured: they keep the band top's value.
+            const auto top = static_cast<std::size_t>(kBandTop * static_cast<double>(bins));
+            for (const auto& [from, to] :
+                 {std::pair{curve.magnitude, leads.magnitude}, std::pair{curve.phase, leads.phase},
+                  std::pair{curve.resistance, leads.resistance},
+                  std::pair{curve.reactance, leads.reactance}}) {
+                std::copy(from, from + top, to);
+                std::fill(to + top, to + bins, from[top - 1]);
+            }
+            leads.magnitude[0] = 0.0;
+            leads.resistance[0] = 0.0;
+            m_smoothers.Box(leads.magnitude, bins, 10);
+            m_smoothers.Box(leads.phase, bins, 10);
+            leads.magnitude[0] = 0.0;
+            leads.resistance[0] = 0.0;
+        } else if (s.correctTestLeads) {
+            for (std::size_t k = 0; k < bins; ++k) {
+                const double re = curve.resistance[k] - leads.resistance[k];
+                const double im = curve.reactance[k] - leads.reactance[k];
+                curve.resistance[k] = re;
+                curve.reactance[k] = im;
+                curve.magnitude[k] = std::sqrt(re * re + im * im);
+                curve.phase[k] = PhaseAngle(im, re);
+            }
+        }
+    };
+    WorkerPool::Shared().Run(2, [&](int share) { share == 0 ? computeBins() : fillRing(); });
 }
 
 Resonance ImpedanceComputation::PostProcess(const ImpedanceSettings& s,
