@@ -119,6 +119,7 @@ void PlotView::BuildScene(Scenes& scenes, double width, double height, bool live
 }
 
 void PlotView::Rebuild() {
+    ++m_scenesBuilt;
     if (m_zoom && m_zoomBounds != SetLimits()) {
         m_zoom.reset(); // the limits were set anew
     }

@@ -38,6 +38,8 @@ public:
     const ScopeScene& Scope() const { return m_scenes.scope; }
     // The Symmetry plot as last painted in its mode.
     const SymmetryPlotScene& Symmetry() const { return m_scenes.symmetry; }
+    // How many scenes the view has built: one more once a requested repaint has been painted.
+    int ScenesBuilt() const { return m_scenesBuilt; }
     std::optional<FrequencyLimits> Zoom() const { return m_zoom; }
     // Whether the view shows the impedance plot in the current mode.
     bool ShowsImpedancePlot() const;
@@ -84,6 +86,7 @@ private:
     QImage m_base;            // the scene's primitives before its overlay
     bool m_sceneStale = true; // the state or the document changed
     bool m_baseStale = true;  // the image no longer shows the scene
+    int m_scenesBuilt = 0;
     int m_previousDivisions = 10;
     std::optional<FrequencyLimits> m_zoom;
     FrequencyLimits m_zoomBounds; // the set limits the zoom was made within

@@ -8,6 +8,7 @@
 #include "state/CommandIds.h"
 #include "support/HeadlessApp.h"
 #include "support/TempDir.h"
+#include "support/ViewWaits.h"
 #include "ui/GuiScriptSession.h"
 #include "ui/MainWindow.h"
 #include "ui/PlotView.h"
@@ -287,7 +288,8 @@ TEST_F(BarsAndDialogsTest, ARefusedBoxVolumeSaysWhyAndKeepsTheOldValue) {
         ParameterEntryValue(app.State(), app.Document().Workbench(), ParameterEntry::BoxVolume);
     const QString shown = volume->text();
     Type(volume, QStringLiteral("-3"));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts.empty(); }, 2000));
+    QCoreApplication::processEvents(); // a second message would have been posted by now
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts.front().startsWith(
         QStringLiteral("The test box volume must be a number from 0 to ")))
@@ -319,16 +321,14 @@ TEST_F(BarsAndDialogsTest, TheZLogLimitsChangeThePlotMapping) {
     };
     choose(upper, "1000");
     choose(lower, "1");
-    window.View()->Refresh(true);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::RepaintNow(*window.View()));
     const ImpedancePlotLayout& layout = window.View()->Scene().layout;
     EXPECT_NEAR(layout.ohm.Y(1000.0), layout.plot.top, 0.5);
     EXPECT_NEAR(layout.ohm.Y(1.0), layout.plot.bottom, 0.5);
     EXPECT_NEAR(layout.ohm.Y(std::sqrt(1000.0)), (layout.plot.top + layout.plot.bottom) / 2, 0.5);
 
     choose(upper, "100");
-    window.View()->Refresh(true);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::RepaintNow(*window.View()));
     EXPECT_NEAR(window.View()->Scene().layout.ohm.Y(100.0), window.View()->Scene().layout.plot.top,
                 0.5);
     KeepScreenshot(window, QStringLiteral("window-zlog.png"));
@@ -496,7 +496,7 @@ TEST_F(BarsAndDialogsTest, EveryDialogOpensWithADefaultButtonAndEscapeCancels) {
         bool seen = false;
         WithNextDialog([&](QDialog* dialog) {
             QApplication::setActiveWindow(dialog);
-            QTest::qWait(50);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
             KeepScreenshot(*dialog, QString::fromLatin1(c.picture));
             EXPECT_TRUE(dialog->windowTitle().contains(QString::fromLatin1(c.title)))
                 << dialog->windowTitle().toStdString();
@@ -574,11 +574,11 @@ TEST(SymmetryBarsTest, ATestFromTheBarThenItsPlotsAndScales) {
             return progress != nullptr;
         },
         10000));
-    QTest::qWait(1500);
+    // Once a sweep has been measured the dialog says so in its second line.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.Symmetry().Run().sweepNumber >= 2; }, 60000));
     KeepScreenshot(*progress, QStringLiteral("dialog-symmetry-progress.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app.Symmetry().InProgress(); }, 180000));
     window.UpdateIdle();
-    QTest::qWait(50);
 
     const symmetry::SymmetryLimits& limits = app.Symmetry().Analysis().limits;
     ASSERT_TRUE(limits.x90.positive.Found());
@@ -593,8 +593,7 @@ TEST(SymmetryBarsTest, ATestFromTheBarThenItsPlotsAndScales) {
     ASSERT_GE(ten, 0);
     upper->setCurrentIndex(ten);
     emit upper->activated(ten);
-    window.View()->Refresh(true);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::RepaintNow(*window.View()));
     const SymmetryPlotLayout& layout = window.View()->Symmetry().layout;
     EXPECT_NEAR(layout.ordinate.Position(10.0), layout.plot.top, 0.5);
     EXPECT_FALSE(app.Document().PlotSetting(symmetry::kBlPlot).autoScale);

@@ -16,6 +16,7 @@
 #include "app/CApp.h"
 #include "platform/ScriptedUiHost.h"
 #include "state/CommandIds.h"
+#include "support/ViewWaits.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -181,8 +182,7 @@ protected:
         window.resize(1200, 800);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        view()->Refresh(true);
-        QTest::qWait(20);
+        EXPECT_TRUE(test::RepaintNow(*view()));
     }
     ~PlotViewTest() override { ui.SetWindow(nullptr); }
 
@@ -206,7 +206,7 @@ TEST_F(PlotViewTest, AClickPlacesTheMarkerAndTheReadoutAndASecondOneRemovesIt) {
     EXPECT_NEAR(workbench().markerFrequency, 200.0, 6.0);
     EXPECT_DOUBLE_EQ(workbench().markerMagnitude, 8.0);
     EXPECT_EQ(app.View().cursorSlot, 0);
-    QTest::qWait(20);
+    ASSERT_TRUE(test::RepaintNow(*view()));
     bool readout = false;
     for (const ScenePrimitive& primitive : view()->Scene().scene.primitives) {
         if (const auto* text = std::get_if<TextPrimitive>(&primitive)) {
@@ -244,7 +244,7 @@ TEST_F(PlotViewTest, TheWheelZoomsAroundThePointerAndADoubleClickGoesBack) {
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(view(), &wheel);
     ASSERT_TRUE(view()->Zoom());
-    QTest::qWait(20);
+    ASSERT_TRUE(test::RepaintNow(*view()));
     const ImpedancePlotLayout& layout = view()->Scene().layout;
     EXPECT_NEAR(std::log(layout.fHigh / layout.fLow), std::log(4000.0) / 1.5625, 1e-9);
     EXPECT_NEAR(layout.frequency.Frequency(at.x()), 1000.0, 10.0); // stays under the pointer
@@ -252,7 +252,7 @@ TEST_F(PlotViewTest, TheWheelZoomsAroundThePointerAndADoubleClickGoesBack) {
 
     QTest::mouseDClick(view(), Qt::LeftButton, {}, at);
     EXPECT_FALSE(view()->Zoom());
-    QTest::qWait(20);
+    ASSERT_TRUE(test::RepaintNow(*view()));
     EXPECT_EQ(view()->Scene().layout.fLow, 5.0);
     EXPECT_EQ(view()->Scene().layout.fHigh, 20000.0);
 }

@@ -9,6 +9,7 @@
 #include "sim/Preset.h"
 #include "state/CommandIds.h"
 #include "support/TempDir.h"
+#include "support/ViewWaits.h"
 #include "ui/MainWindow.h"
 #include "ui/OscilloscopeBar.h"
 #include "ui/PlotView.h"
@@ -104,8 +105,7 @@ protected:
         const std::size_t target = capture().RingSamplesWritten() + n * block;
         EXPECT_TRUE(QTest::qWaitFor([&] { return capture().RingSamplesWritten() >= target; },
                                     3000 + 400 * n));
-        view()->Refresh(true);
-        QTest::qWait(30);
+        EXPECT_TRUE(test::RepaintNow(*view()));
     }
 
     test::TempDir dir;
@@ -182,7 +182,7 @@ TEST_F(ScopeViewTest, ATimeBaseRestartsTheInputAndTheFastestHoldsThePictureASeco
     EXPECT_TRUE(app.Scope().Settling());
     EXPECT_EQ(view()->Scope().samplesPerScreen, heldSamples);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app.Scope().Settling(); }, 2000));
-    QTest::qWait(30);
+    ASSERT_TRUE(test::RepaintNow(*view()));
     EXPECT_EQ(view()->Scope().samplesPerScreen, ScopeSamplesPerScreen(0.05, 44100));
     EXPECT_EQ(capture().DroppedBlocks(), 0u);
 }
@@ -237,9 +237,8 @@ TEST_F(ScopeViewTest, TheScopeInEachLookWithASineASquareAndNoise) {
         WaitForBlocks(17);
         for (const int scheme : {cmd::SchemeLight, cmd::SchemeMedium, cmd::SchemeDark}) {
             Invoke(scheme);
-            QTest::qWait(300); // the window takes the look at its next idle update
-            view()->Refresh(true);
-            QTest::qWait(30);
+            window.UpdateIdle(); // the window takes the look at its idle update
+            ASSERT_TRUE(test::RepaintNow(*view()));
             const ScopeScene& scene = view()->Scope();
             EXPECT_TRUE(scene.traceDrawn) << wave.name << " " << scheme;
             EXPECT_EQ(scene.meterSlot, 0) << wave.name;
@@ -255,9 +254,8 @@ TEST_F(ScopeViewTest, TheScopeInEachLookWithASineASquareAndNoise) {
     // The smallest window the program allows: the meters go on in a second column and the bar
     // scrolls.
     window.resize(915, 696);
-    QTest::qWait(300);
-    view()->Refresh(true);
-    QTest::qWait(30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(915, 696); }));
+    ASSERT_TRUE(test::RepaintNow(*view()));
     EXPECT_TRUE(view()->Scope().traceDrawn);
     KeepScreenshot(window.grab().toImage(), QStringLiteral("scope-smallest.png"));
 }
@@ -280,8 +278,7 @@ TEST_F(NullOnTheScopeTest, TheTrimmedDifferenceIsDrawnWhileTheSearchRuns) {
     ASSERT_TRUE(app.State().flags.nullCalibrationRunning);
     EXPECT_TRUE(window.ScopeBar()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return app.Null().Trials() >= 6; }, 8000));
-    view()->Refresh(true);
-    QTest::qWait(30);
+    ASSERT_TRUE(test::RepaintNow(*view()));
     const ScopeScene& scene = view()->Scope();
     EXPECT_TRUE(scene.traceDrawn);
     EXPECT_EQ(scene.samplesPerScreen, ScopeSamplesPerScreen(0.1, 44100));
