@@ -62,10 +62,8 @@ void NullCalibration::Start() {
                                  DialogAnswer::Cancel) != DialogAnswer::Ok) {
         return;
     }
-    m_saved = SavedSettings{st.generator.waveform.load(),   st.generator.generatorFrequency,
-                            st.generator.generatorLevelDbu, st.Mode(),
-                            st.scope.scopeChannel.load(),   st.scope.scopeTimePerDivision,
-                            st.scope.scopeVoltsPerDivision, st.stream.framesPerBuffer};
+    m_before = SweepSetup::Take(st.generator, st.scope, st.stream);
+    m_modeBefore = st.Mode();
 
     st.calibration.nullTrimFactor = 1.0;
     m_trial = 0;
@@ -204,16 +202,9 @@ void NullCalibration::End(std::size_t ringEntriesToClear) {
     st.calibration.nullTrimFactor = m_trials[static_cast<std::size_t>(m_best)];
     SwitchGeneratorOff();
 
-    st.generator.waveform = m_saved.waveform;
-    st.generator.generatorFrequency = m_saved.frequency;
-    st.generator.generatorLevelDbu = m_saved.levelDbu;
-    st.generator.generatorAmplitude =
-        DbuToFullScale(m_saved.levelDbu, st.calibration.outputCalibration);
-    st.scope.scopeChannel = m_saved.scopeChannel;
-    st.scope.scopeTimePerDivision = m_saved.scopeTimePerDivision;
-    st.scope.scopeVoltsPerDivision = m_saved.scopeVoltsPerDivision;
-    m_context.commands.Execute(ModeCommand(m_saved.mode));
-    st.stream.framesPerBuffer = m_saved.framesPerBuffer;
+    m_before.Restore(st.generator, st.scope, st.stream, st.calibration);
+    m_context.commands.Execute(ModeCommand(m_modeBefore));
+    st.stream.framesPerBuffer = m_before.framesPerBuffer; // the mode's command sets its own
     double* ring = m_context.engine.Capture().ScopeRing();
     std::fill(ring, ring + std::min(ringEntriesToClear, InputCapture::kRingCapacity), 0.0);
 

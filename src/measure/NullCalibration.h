@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MeasurementContext.h"
+#include "SweepSetup.h"
 #include "state/AnalyzerMode.h"
 
 #include <array>
@@ -37,17 +38,6 @@ public:
     int Trials() const { return m_trial; }
 
 private:
-    struct SavedSettings {
-        int waveform = 1;
-        double frequency = 0.0;
-        double levelDbu = 0.0;
-        AnalyzerMode mode = AnalyzerMode::ImpedanceAnalyzer;
-        int scopeChannel = 3;
-        double scopeTimePerDivision = 0.0;
-        double scopeVoltsPerDivision = 0.0;
-        int framesPerBuffer = 0;
-    };
-
     // Adds the newest block to the residual; true with r when a residual is complete.
     bool AccumulateBlock(double& residual);
     void OnResidual(double residual);
@@ -71,7 +61,8 @@ private:
     double m_step = kCoarseStep;
     double m_smoothing = 0.25;
     bool m_fine = false;
-    SavedSettings m_saved;
+    SweepSetup m_before; // the settings the search puts back
+    AnalyzerMode m_modeBefore = AnalyzerMode::ImpedanceAnalyzer;
 };
 
 } // namespace kivo

@@ -111,6 +111,7 @@ TEST(LinearityProcedureTest, RunsItsLevelsIntoTheMemoriesWithTheDriversValues) {
         for (int m = 1; m <= 20; ++m) {
             bench.app->Document().Record(m).used = true; // the run clears them
         }
+        bench.UseOwnSettings();
         CLA_Lin_Test_Dlg& dialog = OpenDialog(bench);
         dialog.SetField(CLA_Lin_Test_Dlg::kLevelEdit, std::to_string(c.highest));
         dialog.SetField(CLA_Lin_Test_Dlg::kCountEdit, std::to_string(c.count));
@@ -119,6 +120,8 @@ TEST(LinearityProcedureTest, RunsItsLevelsIntoTheMemoriesWithTheDriversValues) {
         dialog.Press(DialogModel::kOk);
         ASSERT_TRUE(bench.RunUntilIdle(120s));
         EXPECT_TRUE(bench.ui.Errors().empty());
+        // Not the last sweep's level: the generator plays at the user's again.
+        bench.OwnSettingsAreBack();
 
         int floorMessages = 0;
         for (const ShownMessage& message : bench.ui.Messages()) {

@@ -44,8 +44,10 @@ TEST(SymmetryProcedureTest, AFinishedSeriesIsKeptExportedAndReadBack) {
     test::LargeSignalBench bench("largesignal-symmetric");
     Configure(bench.State(), 2, 10.0);
     bench.app->Document().Record(7).used = true; // from before: the test starts with none
+    bench.UseOwnSettings();
     ASSERT_TRUE(bench.RunSymmetryTest());
     EXPECT_TRUE(bench.ui.Errors().empty());
+    bench.OwnSettingsAreBack();
 
     const CAppDoc& doc = bench.app->Document();
     const SymmetryTest& test = bench.app->Symmetry();
@@ -153,6 +155,7 @@ TEST(SymmetryProcedureTest, CoolDownWaitsFollowTheDcOfThePreviousSweep) {
 TEST(SymmetryProcedureTest, CancelKeepsTheSweepsMadeAndAnalysesNothing) {
     test::LargeSignalBench bench("largesignal-symmetric");
     Configure(bench.State(), 3, 15.0);
+    bench.UseOwnSettings();
     ASSERT_TRUE(bench.app->Commands().Invoke(cmd::SymmetryTest));
     const SymmetryTest& test = bench.app->Symmetry();
     ASSERT_TRUE(bench.loop.RunUntil(
@@ -175,6 +178,7 @@ TEST(SymmetryProcedureTest, CancelKeepsTheSweepsMadeAndAnalysesNothing) {
     EXPECT_FALSE(bench.app->Engine().IsOutputStreamActive());
     EXPECT_FALSE(bench.app->Engine().IsInputStreamActive());
     EXPECT_TRUE(bench.app->Commands().State(cmd::SymmetryTest).enabled);
+    bench.OwnSettingsAreBack();
     const CAppDoc& doc = bench.app->Document();
     for (int m = 1; m <= 7; ++m) {
         SCOPED_TRACE(m);

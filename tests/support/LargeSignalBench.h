@@ -1,10 +1,14 @@
 #pragma once
 
+#include "audio/SignalGenerator.h"
 #include "audio/SimulatedAudioHost.h"
 #include "measure/ParameterInputs.h"
 #include "measure/largesignal/LargeSignalParameters.h"
 #include "sim/DriverModel.h"
+#include "state/Levels.h"
 #include "support/HeadlessApp.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
@@ -36,6 +40,34 @@ struct LargeSignalBench : HeadlessApp {
     }
     // Starts the Symmetry test and lets it run to its end.
     bool RunSymmetryTest() { return app->Commands().Invoke(cmd::SymmetryTest) && RunUntilIdle(); }
+
+    // The user's own generator, scope and stream settings, none of them a sweep's. A test hands
+    // them back as it found them (OwnSettingsAreBack), however it ends.
+    void UseOwnSettings() {
+        AppState& st = State();
+        st.generator.waveform = waveform::Square;
+        st.generator.sweepLength = 8192;
+        st.generator.generatorFrequency = 250.0;
+        st.generator.generatorLevelDbu = -20.0;
+        st.generator.generatorAmplitude = DbuToFullScale(-20.0, st.calibration.outputCalibration);
+        st.scope.scopeTimePerDivision = 5.0;
+        st.scope.scopeVoltsPerDivision = 0.1;
+        st.stream.inputRate = 48000;
+        st.stream.outputRate = 48000;
+    }
+    void OwnSettingsAreBack() {
+        const AppState& st = State();
+        EXPECT_EQ(st.generator.waveform.load(), waveform::Square);
+        EXPECT_EQ(st.generator.sweepLength, 8192);
+        EXPECT_EQ(st.generator.generatorFrequency, 250.0);
+        EXPECT_EQ(st.generator.generatorLevelDbu, -20.0);
+        EXPECT_EQ(st.generator.generatorAmplitude,
+                  DbuToFullScale(-20.0, st.calibration.outputCalibration));
+        EXPECT_EQ(st.scope.scopeTimePerDivision, 5.0);
+        EXPECT_EQ(st.scope.scopeVoltsPerDivision, 0.1);
+        EXPECT_EQ(st.stream.inputRate, 48000);
+        EXPECT_EQ(st.stream.outputRate, 48000);
+    }
 
     std::unique_ptr<sim::DriverModel> truth;
 };

@@ -22,6 +22,7 @@ namespace kivo {
 namespace {
 
 constexpr double kSweepDrive = 6.04;
+constexpr int kSampleRate = 44100; // Hz, the stream rate of every sweep of the test
 constexpr double kSquareMetresPerSquareInch = 6.4516e-4;
 constexpr std::string_view kClearMemoriesQuestion =
     "Permanently Delete the Contents of all Memories?";
@@ -95,6 +96,7 @@ void LinearityTest::Test(const linearity::LinearitySetup& typed) {
     doc.modified = true;
     m_context.ui.RequestBarRefresh(DialogBar::Parameters);
     st.largeSignal.linearitySweepNumber = 1;
+    m_before = SweepSetup::Take(st.generator, st.scope, st.stream);
     m_running = true;
     StartSweep();
 }
@@ -113,19 +115,14 @@ void LinearityTest::StartSweep() {
                                  MessageIcon::Warning, DialogAnswer::Ok);
     }
     m_level = level.level;
-    st.stream.inputRate = 44100;
-    st.stream.outputRate = 44100;
-    st.stream.framesPerBuffer = st.stream.impedanceFramesPerBuffer;
     AudioEngine& engine = m_context.engine;
     if (engine.IsOutputStreamActive() || st.flags.generatorOn.load()) {
         m_context.instrument.StopGenerator();
     }
     m_context.ui.RequestBarRefresh(DialogBar::Generator);
+    PrepareLargeSignalSweep(st.generator, st.scope, st.stream, waveform::Sweep, kSampleRate,
+                            st.stream.linearitySweepLength);
     GeneratorSettings& gen = st.generator;
-    gen.savedWaveform = gen.waveform.load();
-    gen.waveform = waveform::Sweep;
-    st.scope.scopeTimePerDivision = 200.0;
-    gen.sweepLength = st.stream.linearitySweepLength;
     engine.Generator().SetSweepDrive(kSweepDrive);
     st.flags.sweepInProgress = true;
     engine.Generator().BuildSweepTable();
@@ -138,7 +135,7 @@ void LinearityTest::EndRun() {
     AppState& st = m_context.state;
     st.largeSignal.linearitySweepNumber = 1;
     st.largeSignal.linearityDialogOpen = false;
-    m_running = false;
+    EndOfRun();
     m_dialog.CloseAfterRun();
     m_context.commands.Execute(cmd::ModeImpedance);
 }
@@ -215,16 +212,23 @@ void LinearityTest::CloseDialog() {
         m_context.instrument.StopGenerator();
         st.flags.procedureBusy = false;
         st.flags.sweepInProgress = false;
-        st.generator.waveform = st.generator.savedWaveform;
         m_context.ui.SetStatusText(text::Ready);
     }
-    m_running = false;
+    EndOfRun();
     st.largeSignal.linearitySweepNumber = 1;
     st.largeSignal.linearityDialogOpen = false;
 }
 
-void LinearityTest::OnSweepFailed() {
+void LinearityTest::EndOfRun() {
+    if (m_running) {
+        AppState& st = m_context.state;
+        m_before.Restore(st.generator, st.scope, st.stream, st.calibration);
+    }
     m_running = false;
+}
+
+void LinearityTest::OnSweepFailed() {
+    EndOfRun();
     m_context.state.largeSignal.linearitySweepNumber = 1;
 }
 

@@ -3,6 +3,7 @@
 #include "LinearityLevels.h"
 #include "LinearitySetupDialog.h"
 #include "measure/MeasurementContext.h"
+#include "measure/SweepSetup.h"
 
 #include <functional>
 
@@ -46,6 +47,8 @@ public:
     CLA_Lin_Test_Dlg& Dialog() { return m_dialog; }
 
 private:
+    // Puts back the settings the run changed, once, when it ends in any way.
+    void EndOfRun();
     void StartSweep();
     void EndRun();
     int FirstFreeMemory() const;
@@ -58,6 +61,7 @@ private:
     linearity::LinearitySetup m_setup;
     double m_level = 0.0;
     bool m_running = false;
+    SweepSetup m_before; // the settings the run puts back when it ends
 };
 
 } // namespace kivo

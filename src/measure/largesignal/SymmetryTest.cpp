@@ -70,6 +70,7 @@ void SymmetryTest::Start() {
     if (!m_context.instrument.RequireHardware()) {
         return;
     }
+    m_before = SweepSetup::Take(st.generator, st.scope, st.stream);
     for (int m = 1; m <= CAppDoc::kMemoryCount; ++m) {
         doc.Record(m).Clear();
         doc.Record(m).used = false;
@@ -142,13 +143,8 @@ void SymmetryTest::PrepareNextSweep() {
         m_context.instrument.StopGenerator();
         m_context.ui.RequestBarRefresh(DialogBar::Generator);
     }
-    GeneratorSettings& gen = st.generator;
-    gen.savedWaveform = gen.waveform.load();
-    gen.waveform = waveform::SweepOnce;
-    st.scope.scopeTimePerDivision = 200.0;
-    st.stream.inputRate = symmetry::kSampleRate;
-    st.stream.outputRate = symmetry::kSampleRate;
-    st.stream.framesPerBuffer = st.stream.impedanceFramesPerBuffer;
+    PrepareLargeSignalSweep(st.generator, st.scope, st.stream, waveform::SweepOnce,
+                            symmetry::kSampleRate, static_cast<int>(symmetry::kSweepLength));
 
     // The level is part of the table, so the drive is set before the sweep is designed: every
     // test then plays the same signal, whatever ran before it.
@@ -156,7 +152,6 @@ void SymmetryTest::PrepareNextSweep() {
         m_run.setup.sweepLevel, AppState::dbuReference, st.calibration.outputCalibration);
     engine.Generator().SetSweepDrive(drive);
     if (k == 1) {
-        gen.sweepLength = static_cast<int>(symmetry::kSweepLength);
         st.flags.sweepInProgress = true;
         engine.Generator().BuildSweepTable();
         st.flags.sweepInProgress = false;
@@ -348,6 +343,7 @@ void SymmetryTest::Finish() {
     st.largeSignal.symmetryInProgress = false;
     st.flags.procedureBusy = false;
     st.flags.sweepInProgress = false;
+    m_before.Restore(st.generator, st.scope, st.stream, st.calibration);
     m_context.view.sweepRunning = false;
     SetSpecifiedMmdFromMms();
     m_context.ui.RequestBarRefresh(DialogBar::Symmetry);
@@ -400,7 +396,7 @@ void SymmetryTest::Cancel() {
     st.largeSignal.symmetryInProgress = false;
     st.flags.procedureBusy = false;
     st.flags.sweepInProgress = false;
-    st.generator.waveform = st.generator.savedWaveform;
+    m_before.Restore(st.generator, st.scope, st.stream, st.calibration);
     m_context.engine.Generator().ClearSweepPlayed();
     m_context.view.sweepRunning = false;
     m_context.ui.RequestBarRefresh(DialogBar::Generator);

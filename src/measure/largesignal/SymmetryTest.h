@@ -7,6 +7,7 @@
 #include "SymmetryTestPlan.h"
 #include "SymmetryThermal.h"
 #include "measure/MeasurementContext.h"
+#include "measure/SweepSetup.h"
 
 #include <functional>
 #include <vector>
@@ -104,6 +105,7 @@ private:
     std::function<bool()> m_otherBusy;
     CLASymTestDlg1 m_dialog;
     SymmetryRunState m_run;
+    SweepSetup m_before; // the settings the test puts back when it ends
     std::vector<symmetry::CoolDownSecond> m_coolDown;
     std::vector<double> m_buffer; // the generator buffer of the next sweep
     symmetry::SymmetrySeries m_series;
