@@ -9,6 +9,7 @@
 #include "results/SqlResultsStore.h"
 #include "results/SqliteConnection.h"
 #include "sim/Population.h"
+#include "support/HeadlessApp.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,8 @@ constexpr const char* kLimits = R"("limits": {"Re": [5.26, 5.94], "Fs": [39.9, 5
 
 struct Line {
     Line() {
-        AudioSetup audio;
-        audio.forceSimulation = true;
-        audio.noiseSeed = 1;
-        session = std::make_unique<CliSession>(dir / "kivo-la.ini", std::move(audio), false);
+        session =
+            std::make_unique<CliSession>(dir / "kivo-la.ini", test::RealTimeSimulation(), false);
         production = std::make_unique<script::ProductionLine>(*session);
         production->SetSpoolFile(dir / "spool.sqlite");
         production->SetSimulatedLine(population);

@@ -2,6 +2,7 @@
 #include "CliSession.h"
 #include "script/ParameterReport.h"
 #include "support/EndlessSource.h"
+#include "support/HeadlessApp.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,8 @@ using script::ScriptOutcome;
 
 struct Script {
     explicit Script(const std::string& text) {
-        AudioSetup audio;
-        audio.forceSimulation = true;
-        audio.noiseSeed = 1;
-        session = std::make_unique<CliSession>(dir / "kivo-la.ini", std::move(audio), false);
+        session =
+            std::make_unique<CliSession>(dir / "kivo-la.ini", test::RealTimeSimulation(), false);
         MemorySource in(std::as_bytes(std::span(text.data(), text.size())));
         outcome = RunScript(*session, in, out, errors);
         ok = outcome != ScriptOutcome::Failed;

@@ -12,6 +12,7 @@
 #include "platform/VirtualEventLoop.h"
 #include "sim/Preset.h"
 #include "state/CommandIds.h"
+#include "support/HeadlessApp.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -184,12 +185,9 @@ TEST(JackEndToEndTest, ADriverMeasuresAsOnTheSimulatedJig) {
     test::TempDir dir;
     ScriptedUiHost ui;
     VirtualEventLoop loop;
-    AudioSetup setup;
-    setup.forceSimulation = true;
-    setup.lockstep = &loop;
-    setup.noiseSeed = 1;
-    setup.preset = sim::LoadPreset(KIVO_PRESET_DIR "/woofer-6.5.json");
-    CApp simulated(ui, loop, dir / "kivo-la.ini", std::move(setup));
+    CApp simulated(
+        ui, loop, dir / "kivo-la.ini",
+        test::LockstepSimulation(loop, sim::LoadPreset(KIVO_PRESET_DIR "/woofer-6.5.json")));
     simulated.InitInstance();
     simulated.Commands().Invoke(cmd::FreeAirParameters);
     ASSERT_TRUE(loop.RunUntil([&] { return !simulated.IsBusy(); }, SweepDeadline(simulated)));

@@ -24,6 +24,15 @@ inline AudioSetup LockstepSimulation(VirtualEventLoop& loop,
     return setup;
 }
 
+// The simulated jig running in real time, as the window tests use it, with fixed noise tables.
+inline AudioSetup RealTimeSimulation(sim::Preset preset = sim::DefaultPreset()) {
+    AudioSetup setup;
+    setup.forceSimulation = true;
+    setup.preset = std::move(preset);
+    setup.noiseSeed = 1;
+    return setup;
+}
+
 // The simulated jig's null calibration done, as on a bench that has run it: sweeps then carry
 // no warning about it.
 inline void NullCalibrated(AppState& state) {

@@ -7,6 +7,7 @@
 #include "platform/ScriptedUiHost.h"
 #include "sim/Preset.h"
 #include "state/CommandIds.h"
+#include "support/HeadlessApp.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -32,11 +33,8 @@ protected:
 
     void Start(sim::Preset preset) {
         app.reset();
-        AudioSetup setup;
-        setup.forceSimulation = true;
-        setup.noiseSeed = 1;
-        setup.preset = std::move(preset);
-        app = std::make_unique<CApp>(ui, loop, dir / "kivo-la.ini", std::move(setup));
+        app = std::make_unique<CApp>(ui, loop, dir / "kivo-la.ini",
+                                     test::RealTimeSimulation(std::move(preset)));
         app->InitInstance();
     }
 

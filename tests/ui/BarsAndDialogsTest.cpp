@@ -55,11 +55,7 @@ void KeepScreenshot(QWidget& widget, const QString& name) {
 }
 
 AudioSetup Woofer() {
-    AudioSetup setup;
-    setup.forceSimulation = true;
-    setup.noiseSeed = 1;
-    setup.preset = sim::LoadPreset(KIVO_PRESET_DIR "/woofer-6.5.json");
-    return setup;
+    return test::RealTimeSimulation(sim::LoadPreset(KIVO_PRESET_DIR "/woofer-6.5.json"));
 }
 
 // Answers every message box that comes up with OK (or Yes) and keeps its text.
@@ -524,11 +520,7 @@ namespace kivo {
 namespace {
 
 AudioSetup LargeSignalDriver() {
-    AudioSetup setup;
-    setup.forceSimulation = true;
-    setup.noiseSeed = 1;
-    setup.preset = sim::LoadPreset(KIVO_PRESET_DIR "/largesignal-offset.json");
-    return setup;
+    return test::RealTimeSimulation(sim::LoadPreset(KIVO_PRESET_DIR "/largesignal-offset.json"));
 }
 
 // A Symmetry test set up and started from the Symmetry bar in real time, then its plots: the

@@ -24,17 +24,10 @@
 namespace kivo {
 namespace {
 
-AudioSetup SimulatedJig() {
-    AudioSetup setup;
-    setup.forceSimulation = true;
-    setup.noiseSeed = 1;
-    return setup;
-}
-
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest()
-        : app(ui, loop, dir / "kivo-la.ini", SimulatedJig())
+        : app(ui, loop, dir / "kivo-la.ini", test::RealTimeSimulation())
         , window(app) {
         ui.SetWindow(&window);
         app.InitInstance();
@@ -128,7 +121,7 @@ TEST(MainWindowMeasurement, FreeAirParametersFromTheMenu) {
     test::TempDir dir;
     QtEventLoop loop;
     QtUiHost ui;
-    AudioSetup audio = SimulatedJig();
+    AudioSetup audio = test::RealTimeSimulation();
     audio.preset = sim::LoadPreset(KIVO_PRESET_DIR "/woofer-6.5.json");
     CApp app(ui, loop, dir / "kivo-la.ini", std::move(audio));
     MainWindow window(app);
@@ -169,7 +162,7 @@ TEST(MainWindowMeasurement, TheResistorMeterDialogShowsItsResult) {
     test::TempDir dir;
     QtEventLoop loop;
     QtUiHost ui;
-    CApp app(ui, loop, dir / "kivo-la.ini", SimulatedJig());
+    CApp app(ui, loop, dir / "kivo-la.ini", test::RealTimeSimulation());
     MainWindow window(app);
     ui.SetWindow(&window);
     app.InitInstance();

@@ -16,6 +16,7 @@
 #include "app/CApp.h"
 #include "platform/ScriptedUiHost.h"
 #include "state/CommandIds.h"
+#include "support/HeadlessApp.h"
 #include "support/ViewWaits.h"
 
 #include <QAbstractButton>
@@ -156,18 +157,11 @@ TEST(PlotImageTest, SavesPngAndSvgAndRefusesOtherNames) {
     EXPECT_FALSE(std::filesystem::exists(dir / "plot.jpg"));
 }
 
-AudioSetup SimulatedJig() {
-    AudioSetup setup;
-    setup.forceSimulation = true;
-    setup.noiseSeed = 1;
-    return setup;
-}
-
 // The window with a constant 8-ohm Workbench curve, as a resistor leaves it.
 class PlotViewTest : public ::testing::Test {
 protected:
     PlotViewTest()
-        : app(ui, loop, dir / "kivo-la.ini", SimulatedJig())
+        : app(ui, loop, dir / "kivo-la.ini", test::RealTimeSimulation())
         , window(app) {
         ui.SetWindow(&window);
         app.InitInstance();
@@ -277,7 +271,7 @@ TEST_F(PlotViewTest, StatusPaneAndNotesNameTheRecordOnTop) {
 // The program's window on the simulated jig, shown.
 struct ShownWindow {
     ShownWindow()
-        : app(ui, loop, dir / "kivo-la.ini", SimulatedJig())
+        : app(ui, loop, dir / "kivo-la.ini", test::RealTimeSimulation())
         , window(app) {
         ui.SetWindow(&window);
         app.InitInstance();

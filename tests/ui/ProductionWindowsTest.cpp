@@ -47,7 +47,7 @@ constexpr const char* kLimits = R"("limits": {"Re": [5.26, 5.94], "Fs": [39.9, 5
 class ProductionWindowsTest : public ::testing::Test {
 protected:
     ProductionWindowsTest()
-        : app(ui, loop, dir / "kivo-la.ini", SimulatedJig())
+        : app(ui, loop, dir / "kivo-la.ini", test::RealTimeSimulation())
         , window(app) {
         ui.SetWindow(&window);
         app.InitInstance();
@@ -58,12 +58,6 @@ protected:
     }
     ~ProductionWindowsTest() override { ui.SetWindow(nullptr); }
 
-    static AudioSetup SimulatedJig() {
-        AudioSetup setup;
-        setup.forceSimulation = true;
-        setup.noiseSeed = 1;
-        return setup;
-    }
     std::string Results() const { return "sqlite:" + (dir / "results.sqlite").string(); }
     std::filesystem::path Plan(const std::string& name, const std::string& fields) {
         const std::filesystem::path path = dir / (name + ".json");

@@ -238,18 +238,11 @@ TEST(ReportNameTest, OnlyPdfNamesAreTaken) {
     }
 }
 
-AudioSetup SimulatedJig() {
-    AudioSetup setup;
-    setup.forceSimulation = true;
-    setup.noiseSeed = 1;
-    return setup;
-}
-
 // The window's File menu: Print, Print Preview and the PDF export.
 class PrintCommandsTest : public ::testing::Test {
 protected:
     PrintCommandsTest()
-        : app(ui, loop, dir / "kivo-la.ini", SimulatedJig())
+        : app(ui, loop, dir / "kivo-la.ini", test::RealTimeSimulation())
         , window(app) {
         ui.SetWindow(&window);
         app.InitInstance();

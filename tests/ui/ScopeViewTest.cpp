@@ -8,6 +8,7 @@
 #include "display/scope/ScopeTexts.h"
 #include "sim/Preset.h"
 #include "state/CommandIds.h"
+#include "support/HeadlessApp.h"
 #include "support/TempDir.h"
 #include "support/ViewWaits.h"
 #include "ui/MainWindow.h"
@@ -30,14 +31,6 @@
 
 namespace kivo {
 namespace {
-
-AudioSetup SimulatedJig(sim::Preset preset = sim::DefaultPreset()) {
-    AudioSetup setup;
-    setup.forceSimulation = true;
-    setup.noiseSeed = 1;
-    setup.preset = std::move(preset);
-    return setup;
-}
 
 QColor Colour(Rgb rgb) {
     return {rgb.red, rgb.green, rgb.blue};
@@ -70,7 +63,7 @@ void KeepScreenshot(const QImage& image, const QString& name) {
 class ScopeViewTest : public ::testing::Test {
 protected:
     explicit ScopeViewTest(sim::Preset preset = sim::DefaultPreset())
-        : app(ui, loop, dir / "kivo-la.ini", SimulatedJig(std::move(preset)))
+        : app(ui, loop, dir / "kivo-la.ini", test::RealTimeSimulation(std::move(preset)))
         , window(app) {
         ui.SetWindow(&window);
         app.InitInstance();
