@@ -33,7 +33,7 @@ inline constexpr std::string_view MarkerBl82OnVoltagePlot = "BL: 82%";
 inline constexpr std::string_view MarkerX50 = "50%";
 inline constexpr std::string_view HorizontalBl71 = "71% BL";
 inline constexpr std::string_view HorizontalBl82 = "82% BL";
-// The legend and direction texts belong to the plot itself (display/pure/SymmetryPlotInput.h).
+// The legend and direction texts belong to the plot itself (display/symmetry/SymmetryPlotInput.h).
 
 } // namespace kivo::text
 
