@@ -53,7 +53,7 @@ def check(src):
                 if bracket == "<":
                     if target.startswith("Q") and own not in QT_LAYERS:
                         faults.append(f"src/{path}: Qt ({target}) outside the window and painters")
-                    if target.startswith("portaudio") and path != PORTAUDIO_FILE:
+                    if target.startswith(("portaudio", "pa_")) and path != PORTAUDIO_FILE:
                         faults.append(f"src/{path}: PortAudio outside {PORTAUDIO_FILE}")
                     continue
                 beside = os.path.normpath(os.path.join(os.path.dirname(path), target))

@@ -92,7 +92,7 @@ public:
     // Samples written into the ring since it was restarted.
     std::size_t RingSamplesWritten() const { return m_ringWritten; }
 
-    // Fills the acquisition span of both capture arrays with value (1e-21 keeps logarithms of
+    // Fills the acquisition span of both capture arrays with value (kEmptyBin keeps logarithms of
     // empty bins finite) and forgets queued live blocks. UI thread, with no stream running.
     void FillCaptureArrays(double value);
     // Zeroes the ring from entry `from` to its capacity.

@@ -33,8 +33,8 @@ void AtomicInt(Archive& ar, std::atomic<int>& value) {
     value = raw;
 }
 
-// The impedance FFT length a record carries; only powers of two from 1024 to 131072 reach the
-// application, larger ones are limited to 131072 and others leave the setting as it was.
+// The impedance FFT length a record carries; only powers of two from 1024 to kFftLength reach the
+// application, larger ones are limited to kFftLength and others leave the setting as it was.
 void ApplyFftLength(int stored, int& setting) {
     const int limited = std::min(stored, CDocZ::kMaxPointCount);
     if (limited >= 1024 && std::has_single_bit(static_cast<unsigned>(limited))) {

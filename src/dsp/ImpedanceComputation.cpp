@@ -6,13 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 namespace kivo {
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
+// Beyond this mean phase a whole turn is taken off: the threshold as the instrument has always
+// drawn it, a little above 3 pi / 2.
 constexpr double kThreeHalvesPi = 4.712388981;
 constexpr std::size_t kFewestSmoothedPeakBins = 40;
 

@@ -9,7 +9,6 @@
 namespace kivo {
 namespace {
 
-// The truncated 2 pi of the original transform; results depend on it in the last digits.
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr std::size_t kTableLength = 262144;
 

@@ -9,7 +9,8 @@
 namespace kivo {
 
 // The smoothers of the impedance curves. All work in place on preallocated arrays, with one
-// scratch array of kScratchLength doubles, and allocate nothing after construction. UI thread.
+// scratch array of kScratchLength doubles, and allocate nothing after construction. One caller
+// at a time (the UI thread, or a share of the worker pool working for it).
 class Smoothers {
 public:
     static constexpr std::size_t kScratchLength = kFftLength;

@@ -7,10 +7,11 @@
 
 namespace kivo {
 
-// The instrument's settings that the Symmetry and Linearity tests and the null calibration
-// change while they run: taken as a unit before they start and put back as a unit when they end,
-// so that nothing they set outlives them (the generator's level and wave, the sweep length, the
-// scope's channel and scales, the rates and the block size).
+// The user's settings that the Symmetry and Linearity tests and the null calibration change
+// while they run: taken as a unit before they start and put back as a unit when they end (the
+// generator's wave, frequency, level and sweep length, the scope's channel and scales, the rates
+// and the block size). What only the tests' own sweeps use (the sweep drive and amplitude) and
+// the mode they end in are theirs to set.
 struct SweepSetup {
     int waveform = 1;
     int sweepLength = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 namespace kivo {
 
@@ -37,8 +38,18 @@ void WorkerPool::Run(int shares, const std::function<void(int)>& job) {
         return;
     }
     if (m_workers.empty() || shares == 1) {
+        std::exception_ptr failure;
         for (int share = 0; share < shares; ++share) {
-            job(share);
+            try {
+                job(share);
+            } catch (...) {
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+            }
+        }
+        if (failure) {
+            std::rethrow_exception(failure);
         }
         return;
     }
@@ -49,6 +60,7 @@ void WorkerPool::Run(int shares, const std::function<void(int)>& job) {
         m_shares = shares;
         m_nextShare = 0;
         m_busy = static_cast<int>(m_workers.size());
+        m_failure = nullptr;
         ++m_generation;
     }
     m_started.notify_all();
@@ -56,6 +68,9 @@ void WorkerPool::Run(int shares, const std::function<void(int)>& job) {
     std::unique_lock lock(m_mutex);
     m_finished.wait(lock, [this] { return m_busy == 0; });
     m_job = nullptr;
+    if (m_failure) {
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+    }
 }
 
 void WorkerPool::TakeShares() {
@@ -68,7 +83,14 @@ void WorkerPool::TakeShares() {
             }
             share = m_nextShare++;
         }
-        (*m_job)(share);
+        try {
+            (*m_job)(share);
+        } catch (...) {
+            const std::lock_guard lock(m_mutex);
+            if (!m_failure) {
+                m_failure = std::current_exception();
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -12,7 +13,9 @@ namespace kivo {
 // Threads kept for the life of the pool that share out a job: Run(shares, job) calls job(0) to
 // job(shares - 1), each once, on the pool's threads and the caller's, and returns when all have
 // returned. A repaint then costs no thread start. The shares may outnumber the threads; a pool
-// of no threads runs them all on the caller. Run is not for use from inside a job.
+// of no threads runs them all on the caller. A share that throws leaves the others to finish,
+// and Run then throws the first exception on the caller. One job runs at a time (other callers
+// wait); Run is not for use from inside a job.
 class WorkerPool {
 public:
     explicit WorkerPool(int workerThreads);
@@ -25,12 +28,13 @@ public:
 
     void Run(int shares, const std::function<void(int)>& job);
 
-    // One pool for the plots: a thread per processor, at most eight, the caller's included.
+    // The program's pool, for the plots and the impedance computation: a thread per processor, at
+    // most eight, the caller's included.
     static WorkerPool& Shared();
 
 private:
     void Work();
-    // Takes shares of the current job until none is left.
+    // Takes shares of the current job until none is left, keeping the first exception.
     void TakeShares();
 
     std::mutex m_runMutex; // one job at a time
@@ -43,6 +47,7 @@ private:
     int m_busy = 0;                 // workers still inside the current job
     std::uint64_t m_generation = 0; // counts jobs, so a worker takes each job once
     bool m_stopping = false;
+    std::exception_ptr m_failure; // the first a share of the current job threw
     std::vector<std::thread> m_workers;
 };
 

@@ -38,7 +38,7 @@ public:
     const ScopeScene& Scope() const { return m_scenes.scope; }
     // The Symmetry plot as last painted in its mode.
     const SymmetryPlotScene& Symmetry() const { return m_scenes.symmetry; }
-    // How many scenes the view has built: one more once a requested repaint has been painted.
+    // How many scenes the view has built: one more once a requested repaint has rebuilt it.
     int ScenesBuilt() const { return m_scenesBuilt; }
     std::optional<FrequencyLimits> Zoom() const { return m_zoom; }
     // Whether the view shows the impedance plot in the current mode.

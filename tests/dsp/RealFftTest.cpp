@@ -71,8 +71,8 @@ TEST_P(RealFftDftTest, MatchesTheDirectTransform) {
     RealFft(x.data(), n);
     const std::vector<double> expected = DirectDft(input);
     for (std::size_t i = 0; i < n; ++i) {
-        // The transform's 2 pi is 6.283185308, 7e-11 relative short of the true value, which
-        // shifts twiddles by up to that much.
+        // The two ways of summing round differently; the bound is the one kept from the time the
+        // transform used a 2 pi truncated to 6.283185308.
         EXPECT_NEAR(x[i], expected[i], 2e-10) << "element " << i << " of " << n;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace kivo {
 namespace {
@@ -122,7 +123,7 @@ sim::DriverModelParameters Driver(double re, double fs, double qms, double qes, 
     p.leMilliHenry = le;
     p.mmsGrams = mmsGrams;
     const double r = pistonMm / 2000;
-    p.sd = 3.141592654 * r * r;
+    p.sd = std::numbers::pi * r * r;
     return p;
 }
 

@@ -6,8 +6,8 @@
 
 namespace kivo::test {
 
-// Asks the view for a scene of the state as it is now and lets the loop run until that scene is
-// painted: what a user sees once the window has caught up.
+// Asks the view for a scene of the state as it is now and lets the loop run until the repaint has
+// built it: what a user sees once the window has caught up.
 inline bool RepaintNow(PlotView& view) {
     const int built = view.ScenesBuilt();
     view.Refresh(true);

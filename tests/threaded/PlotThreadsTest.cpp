@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace kivo {
@@ -47,6 +48,26 @@ TEST(WorkerPoolTest, AJobSeesWhatTheCallerWroteAndTheCallerSeesWhatItWrote) {
         for (std::size_t i = 0; i < data.size(); ++i) {
             ASSERT_EQ(data[i], round * 2 + static_cast<int>(i / 8));
         }
+    }
+}
+
+TEST(WorkerPoolTest, AShareThatThrowsLetsTheOthersFinishAndReachesTheCaller) {
+    for (const int workers : {0, 3}) {
+        WorkerPool pool(workers);
+        std::atomic<int> ran{0};
+        EXPECT_THROW(pool.Run(9,
+                              [&](int share) {
+                                  ++ran;
+                                  if (share == 4) {
+                                      throw std::runtime_error("share 4");
+                                  }
+                              }),
+                     std::runtime_error)
+            << workers << " workers";
+        EXPECT_EQ(ran.load(), 9);
+        ran = 0;
+        pool.Run(5, [&](int) { ++ran; }); // and the pool still works
+        EXPECT_EQ(ran.load(), 5);
     }
 }
 

@@ -30,9 +30,9 @@ struct ImpedancePlotScene {
 // keyboard reference, then the cursor markers with their readouts. Printed in landscape, the
 // ohm labels reach left of x = 0 into the page margin that the page mapping leaves. Dense curves
 // give one point per pixel column (see ImpedanceCurves), so the scene grows with the plot's width,
-// not with the records' lengths. Reuses out's storage; O(bins) time, spread over the processors
-// when many long records are drawn. UI thread, or any thread that
-// owns out while the input's arrays stay unchanged.
+// not with the records' lengths. Reuses out's storage; O(bins) time, shared out on the worker
+// pool when many long records are drawn. UI thread, or any thread that owns out while the
+// input's arrays stay unchanged, but not from inside a job of the pool.
 void BuildImpedancePlotScene(const ImpedancePlotInput& input, ImpedancePlotScene& out);
 ImpedancePlotScene BuildImpedancePlotScene(const ImpedancePlotInput& input);
 
