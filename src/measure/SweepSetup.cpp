@@ -23,6 +23,7 @@ SweepSetup SweepSetup::Take(const GeneratorSettings& generator, const ScopeSetti
 void SweepSetup::Restore(GeneratorSettings& generator, ScopeSettings& scope, StreamState& stream,
                          const CalibrationState& calibration) const {
     generator.waveform = waveform;
+    // A rejected sweep puts the saved wave back after its procedure has ended: the user's too.
     generator.savedWaveform = waveform;
     generator.sweepLength = sweepLength;
     generator.generatorFrequency = generatorFrequency;
